@@ -1,0 +1,82 @@
+// pelmora [--route PATH] [URL]
+#include <gtkmm.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+
+#include "app/pelmora_app.h"
+#include "host/main_window.h"
+#include "host/register_generated_plugins.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: pelmora [--route PATH] [URL]\n"
+    "  URL           open this address first (instead of the startup bookmark)\n"
+    "  --route PATH  open a screen: / (browser, the default) or /profiles\n";
+
+struct CommandLine {
+    std::string route = "/";
+    std::optional<std::string> url;
+    bool help = false;
+    std::string error;
+};
+
+CommandLine parse(const std::vector<std::string>& args) {
+    CommandLine c;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const auto& a = args[i];
+        if (a == "-h" || a == "--help") c.help = true;
+        else if (a == "--route" && i + 1 < args.size()) c.route = args[++i];
+        else if (a.rfind("--route=", 0) == 0) c.route = a.substr(8);
+        else if (!a.empty() && a[0] == '-') c.error = "unknown option " + a;
+        else c.url = a;
+    }
+    return c;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!std::getenv("GSK_RENDERER")) setenv("GSK_RENDERER", "cairo", 0);  // GL costs ~1 s on llvmpipe
+    auto app = Gtk::Application::create("app.pelmora.Pelmora", Gio::Application::Flags::HANDLES_COMMAND_LINE);
+    pelmora::MainWindow* window = nullptr;
+
+    app->signal_command_line().connect(
+        [&](const Glib::RefPtr<Gio::ApplicationCommandLine>& cl) -> int {
+            int n = 0;
+            char** raw = cl->get_arguments(n);
+            std::vector<std::string> args(raw, raw + n);
+            g_strfreev(raw);
+            auto c = parse(args);
+            if (c.help) {
+                cl->print(kUsage);
+                return 0;
+            }
+            if (!c.error.empty()) {
+                cl->printerr(c.error + "\n" + kUsage);
+                return 2;
+            }
+            if (!window) {
+                pelmora::PelmoraApp::applyTheme();
+                auto ctx = std::make_unique<pelmora::AppContext>();
+                ctx->initialUrl = c.url;
+                pelmora::RegisterGeneratedPlugins(ctx->platform, [&]() -> GtkWindow* {
+                    return window ? GTK_WINDOW(window->gobj()) : nullptr;
+                });
+                window = new pelmora::MainWindow(std::move(ctx), c.route);
+                app->add_window(*window);
+                window->signal_hide().connect([&] {
+                    delete window;
+                    window = nullptr;
+                });
+            } else {
+                window->app().navigate(c.route);
+            }
+            window->present();
+            return 0;
+        },
+        false);
+    return app->run(argc, argv);
+}

@@ -1,0 +1,30 @@
+#include "host/main_window.h"
+
+namespace pelmora {
+
+MainWindow::MainWindow(std::unique_ptr<AppContext> ctx, const std::string& route) : ctx_(std::move(ctx)) {
+    set_title(kAppTitle);
+    set_default_size(1280, 800);
+    add_css_class("pelmora");
+
+    auto* header = Gtk::make_managed<Gtk::HeaderBar>();
+    auto menu = Gio::Menu::create();
+    menu->append("Browser", "win.route::/");
+    menu->append("Profiles", "win.route::/profiles");
+    auto* menuButton = Gtk::make_managed<Gtk::MenuButton>();
+    menuButton->set_icon_name("open-menu-symbolic");
+    menuButton->set_tooltip_text("Main menu");
+    menuButton->set_menu_model(menu);
+    header->pack_end(*menuButton);
+    set_titlebar(*header);
+
+    root_ = Gtk::make_managed<PelmoraApp>(*ctx_);
+    set_child(*root_);
+    root_->navigate(route);
+
+    add_action_with_parameter("route", Glib::VARIANT_TYPE_STRING, [this](const Glib::VariantBase& v) {
+        root_->navigate(Glib::VariantBase::cast_dynamic<Glib::Variant<Glib::ustring>>(v).get());
+    });
+}
+
+}  // namespace pelmora

@@ -1,0 +1,53 @@
+#pragma once
+#include <map>
+#include <memory>
+
+#include "platform/web_view.h"
+
+typedef struct _WebKitWebView WebKitWebView;
+typedef struct _WebKitNetworkSession WebKitNetworkSession;
+
+namespace pelmora {
+
+// WebViewController over a WebKitGTK 6.0 view.
+class WebKitWebViewController : public WebViewController {
+public:
+    explicit WebKitWebViewController(WebKitWebView* view);  // takes a reference
+    ~WebKitWebViewController() override;
+
+    Task<void> loadUrl(std::string url) override;
+    Task<void> goBack() override;
+    Task<void> goForward() override;
+    Task<void> reload() override;
+    Task<bool> canGoBack() override;
+    Task<bool> canGoForward() override;
+    std::optional<std::string> currentUrl() const override;
+    Task<ScriptValue> evaluateJavascript(std::string source, std::string world) override;
+    Task<ScriptValue> callAsyncJavaScript(std::string body, std::string world) override;
+    void addScriptMessageHandler(std::string name, MessageHandler handler, std::string world) override;
+    Task<std::vector<Cookie>> getCookies(std::string url) override;
+    Task<void> setCookie(std::string url, Cookie cookie) override;
+
+    WebKitWebView* view() const { return view_; }
+
+private:
+    struct Handler;
+    WebKitWebView* view_;
+    std::map<std::string, std::unique_ptr<Handler>> handlers_;
+};
+
+// Builds WebKit views. An ephemeral factory keeps cookies and storage in memory (tests).
+class WebKitWebViewFactory : public WebViewFactory {
+public:
+    explicit WebKitWebViewFactory(bool ephemeral = false);
+    ~WebKitWebViewFactory() override;
+    _GtkWidget* create(const std::string& firstUrl, WebViewCallbacks callbacks) override;
+    // A bare view with its controller, for tests that load HTML themselves.
+    std::shared_ptr<WebKitWebViewController> createController(WebViewCallbacks callbacks = {});
+
+private:
+    WebKitWebView* makeView(WebViewCallbacks callbacks, std::shared_ptr<WebKitWebViewController>& out);
+    WebKitNetworkSession* session_;
+};
+
+}  // namespace pelmora

@@ -1,0 +1,37 @@
+#pragma once
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pelmora {
+
+inline constexpr const char* kFixedDateOfExpiry = "2035-04-07";
+
+// One traveller's passport data and collected phone numbers. Immutable once made.
+struct PassportProfile {
+    std::string id;
+    std::string passportNo;
+    std::string issuingCountry;
+    std::string nationality;
+    std::string firstName;
+    std::string lastName;
+    std::string gender;
+    std::string dateOfBirth;
+    std::optional<std::string> placeOfBirth;
+    std::optional<std::string> dateOfIssue;
+    std::string dateOfExpiry = kFixedDateOfExpiry;
+    std::shared_ptr<const std::vector<std::string>> phoneNumbers =
+        std::make_shared<const std::vector<std::string>>();
+
+    // "KT5092714 • MARIVEN KESSLOW"
+    std::string displayName() const { return passportNo + " \u2022 " + firstName + " " + lastName; }
+    const std::vector<std::string>& phones() const { return *phoneNumbers; }
+};
+
+using ProfilePtr = std::shared_ptr<const PassportProfile>;
+using ProfileList = std::shared_ptr<const std::vector<ProfilePtr>>;
+
+PassportProfile seedProfile();
+
+}  // namespace pelmora

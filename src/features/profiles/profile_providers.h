@@ -1,0 +1,46 @@
+#pragma once
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "core/observable.h"
+#include "features/profiles/profile_repository.h"
+
+namespace pelmora {
+
+// The observable profile list; every change to profiles goes through it and
+// publishes a fresh snapshot, so watchers hear of every call.
+class ProfilesController : public Observable<ProfileList> {
+public:
+    explicit ProfilesController(std::shared_ptr<ProfileRepository> repo);
+    void add(const PassportProfile& profile);
+    void remove(const std::string& id);
+    void addPhoneNumber(const std::string& id, const std::string& phone);
+
+private:
+    void publish();
+    std::shared_ptr<ProfileRepository> repo_;
+};
+
+using ActiveProfileId = Observable<std::optional<std::string>>;
+
+// The shared handles, each made on first use and kept for the run.
+class StateScope {
+public:
+    std::shared_ptr<ProfileRepository> profileRepositoryProvider();
+    ProfilesController& profilesProvider();
+    ActiveProfileId& activeProfileIdProvider();
+
+    // Overrides for tests; must come before the first read.
+    void overrideRepository(std::shared_ptr<ProfileRepository> repo) { repo_ = std::move(repo); }
+
+private:
+    std::shared_ptr<ProfileRepository> repo_;
+    std::unique_ptr<ProfilesController> profiles_;
+    std::unique_ptr<ActiveProfileId> activeId_;
+};
+
+// First profile of the list whose id is the active id; null when none.
+ProfilePtr resolveActiveProfile(const ProfileList& list, const std::optional<std::string>& activeId);
+
+}  // namespace pelmora

@@ -1,0 +1,22 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/task.h"
+
+namespace pelmora {
+
+struct FileTypeGroup {
+    std::string label;
+    std::vector<std::string> extensions;  // without the dot
+};
+
+class FileDialog {
+public:
+    virtual ~FileDialog() = default;
+    // The chosen file's path, or nothing when the user cancels.
+    virtual Task<std::optional<std::string>> openFile(std::vector<FileTypeGroup> groups) = 0;
+};
+
+}  // namespace pelmora

@@ -1,0 +1,74 @@
+#pragma once
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/task.h"
+
+namespace pelmora {
+
+struct Cookie {
+    std::string name;
+    std::string value;
+    std::optional<std::string> domain;
+    std::optional<std::string> path;
+    std::optional<std::int64_t> expiresDateMs;  // absent: lives for the browsing session
+    bool isSecure = false;
+    bool isHttpOnly = false;
+};
+
+// A value that came back from a page script; nothing for undefined / no result.
+using ScriptValue = std::optional<nlohmann::json>;
+
+// Receives the arguments a page script posted to a named handler.
+using MessageHandler = std::function<void(const std::vector<nlohmann::json>& args)>;
+
+// Handle to the one embedded web view. Every operation may throw.
+class WebViewController {
+public:
+    virtual ~WebViewController() = default;
+    virtual Task<void> loadUrl(std::string url) = 0;
+    virtual Task<void> goBack() = 0;
+    virtual Task<void> goForward() = 0;
+    virtual Task<void> reload() = 0;
+    virtual Task<bool> canGoBack() = 0;
+    virtual Task<bool> canGoForward() = 0;
+    virtual std::optional<std::string> currentUrl() const = 0;
+
+    // Plain evaluation in the page's world (or a named world): the completion value.
+    virtual Task<ScriptValue> evaluateJavascript(std::string source, std::string world = {}) = 0;
+    // Runs `body` as an async function and awaits its promise; nothing when it gave no result.
+    virtual Task<ScriptValue> callAsyncJavaScript(std::string body, std::string world = {}) = 0;
+    // Page scripts in `world` reach it as window.webkit.messageHandlers[name].postMessage(obj).
+    virtual void addScriptMessageHandler(std::string name, MessageHandler handler,
+                                         std::string world = {}) = 0;
+
+    virtual Task<std::vector<Cookie>> getCookies(std::string url) = 0;
+    virtual Task<void> setCookie(std::string url, Cookie cookie) = 0;
+};
+
+}  // namespace pelmora
+
+struct _GtkWidget;  // the toolkit's widget type, kept opaque here
+
+namespace pelmora {
+
+struct WebViewCallbacks {
+    std::function<void(std::shared_ptr<WebViewController>)> onCreated;
+    std::function<void(std::optional<std::string> url)> onLoadFinished;
+};
+
+// Makes the embedded web view: a widget (floating reference) that opens firstUrl,
+// and reports its creation and every finished page load.
+class WebViewFactory {
+public:
+    virtual ~WebViewFactory() = default;
+    virtual _GtkWidget* create(const std::string& firstUrl, WebViewCallbacks callbacks) = 0;
+};
+
+}  // namespace pelmora
