@@ -123,9 +123,12 @@ void WebKitWebViewController::addScriptMessageHandler(std::string name, MessageH
     handlers_[name] = std::move(h);
 }
 
-Task<std::vector<Cookie>> WebKitWebViewController::getCookies(std::string url) {
-    WebKitCookieManager* cm =
-        webkit_network_session_get_cookie_manager(webkit_web_view_get_network_session(view_));
+WebKitCookieJar::WebKitCookieJar(WebKitNetworkSession* session)
+    : session_(WEBKIT_NETWORK_SESSION(g_object_ref(session))) {}
+WebKitCookieJar::~WebKitCookieJar() { g_object_unref(session_); }
+
+Task<std::vector<Cookie>> WebKitCookieJar::getCookies(std::string url) {
+    WebKitCookieManager* cm = webkit_network_session_get_cookie_manager(session_);
     struct Ctx {
         Completion<std::vector<Cookie>> done;
         WebKitCookieManager* cm;
@@ -164,9 +167,8 @@ Task<std::vector<Cookie>> WebKitWebViewController::getCookies(std::string url) {
     co_return co_await done;
 }
 
-Task<void> WebKitWebViewController::setCookie(std::string url, Cookie cookie) {
-    WebKitCookieManager* cm =
-        webkit_network_session_get_cookie_manager(webkit_web_view_get_network_session(view_));
+Task<void> WebKitCookieJar::setCookie(std::string url, Cookie cookie) {
+    WebKitCookieManager* cm = webkit_network_session_get_cookie_manager(session_);
     GUri* uri = g_uri_parse(url.c_str(), G_URI_FLAGS_NONE, nullptr);
     std::string host = uri && g_uri_get_host(uri) ? g_uri_get_host(uri) : "";
     if (uri) g_uri_unref(uri);
@@ -235,6 +237,10 @@ _GtkWidget* WebKitWebViewFactory::create(const std::string& firstUrl, WebViewCal
     if (onCreated) onCreated(controller);
     if (!firstUrl.empty()) webkit_web_view_load_uri(view, firstUrl.c_str());
     return GTK_WIDGET(view);
+}
+
+std::shared_ptr<CookieJar> WebKitWebViewFactory::cookieJar() {
+    return std::make_shared<WebKitCookieJar>(session_);
 }
 
 std::shared_ptr<WebKitWebViewController> WebKitWebViewFactory::createController(WebViewCallbacks callbacks) {

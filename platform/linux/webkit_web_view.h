@@ -25,9 +25,6 @@ public:
     Task<ScriptValue> evaluateJavascript(std::string source, std::string world) override;
     Task<ScriptValue> callAsyncJavaScript(std::string body, std::string world) override;
     void addScriptMessageHandler(std::string name, MessageHandler handler, std::string world) override;
-    Task<std::vector<Cookie>> getCookies(std::string url) override;
-    Task<void> setCookie(std::string url, Cookie cookie) override;
-
     WebKitWebView* view() const { return view_; }
 
 private:
@@ -36,12 +33,25 @@ private:
     std::map<std::string, std::unique_ptr<Handler>> handlers_;
 };
 
+// Cookies of one WebKit network session.
+class WebKitCookieJar : public CookieJar {
+public:
+    explicit WebKitCookieJar(WebKitNetworkSession* session);  // takes a reference
+    ~WebKitCookieJar() override;
+    Task<std::vector<Cookie>> getCookies(std::string url) override;
+    Task<void> setCookie(std::string url, Cookie cookie) override;
+
+private:
+    WebKitNetworkSession* session_;
+};
+
 // Builds WebKit views. An ephemeral factory keeps cookies and storage in memory (tests).
 class WebKitWebViewFactory : public WebViewFactory {
 public:
     explicit WebKitWebViewFactory(bool ephemeral = false);
     ~WebKitWebViewFactory() override;
     _GtkWidget* create(const std::string& firstUrl, WebViewCallbacks callbacks) override;
+    std::shared_ptr<CookieJar> cookieJar() override;
     // A bare view with its controller, for tests that load HTML themselves.
     std::shared_ptr<WebKitWebViewController> createController(WebViewCallbacks callbacks = {});
 

@@ -47,8 +47,16 @@ public:
     // Page scripts in `world` reach it as window.webkit.messageHandlers[name].postMessage(obj).
     virtual void addScriptMessageHandler(std::string name, MessageHandler handler,
                                          std::string world = {}) = 0;
+};
 
+// The web view's cookie store (shared by every view of the session); usable
+// before any view exists.
+class CookieJar {
+public:
+    virtual ~CookieJar() = default;
+    // The cookies whose domain and path match the address.
     virtual Task<std::vector<Cookie>> getCookies(std::string url) = 0;
+    // Stores a cookie for the address; an absent domain makes a host-only cookie.
     virtual Task<void> setCookie(std::string url, Cookie cookie) = 0;
 };
 
@@ -69,6 +77,7 @@ class WebViewFactory {
 public:
     virtual ~WebViewFactory() = default;
     virtual _GtkWidget* create(const std::string& firstUrl, WebViewCallbacks callbacks) = 0;
+    virtual std::shared_ptr<CookieJar> cookieJar() = 0;
 };
 
 }  // namespace pelmora

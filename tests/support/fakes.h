@@ -83,8 +83,6 @@ public:
     std::vector<std::string> log;
     bool back = false, forward = false;
     std::optional<std::string> url;
-    std::map<std::string, std::vector<Cookie>> cookiesByUrl;  // what getCookies answers
-    std::vector<std::pair<std::string, Cookie>> setCookies;
     std::map<std::string, MessageHandler> handlers;
     std::map<std::string, std::string> handlerWorlds;
     // Script answers; by default nothing.
@@ -112,20 +110,30 @@ public:
         handlers[name] = std::move(h);
         handlerWorlds[name] = world;
     }
-    Task<std::vector<Cookie>> getCookies(std::string u) override {
-        record("getCookies " + u);
-        co_return cookiesByUrl[u];
-    }
-    Task<void> setCookie(std::string u, Cookie c) override {
-        record("setCookie " + c.name);
-        setCookies.emplace_back(u, c);
-        co_return;
-    }
 
 private:
     void record(const std::string& entry) {
         log.push_back(entry);
         if (!failOn.empty() && entry.rfind(failOn, 0) == 0) throw std::runtime_error("web view failed: " + entry);
+    }
+};
+
+class FakeCookieJar : public CookieJar {
+public:
+    std::map<std::string, std::vector<Cookie>> cookiesByUrl;  // what getCookies answers
+    std::vector<std::pair<std::string, Cookie>> setCookies;
+    std::vector<std::string> log;
+    bool fail = false;
+    Task<std::vector<Cookie>> getCookies(std::string u) override {
+        log.push_back("getCookies " + u);
+        if (fail) throw std::runtime_error("cookie store failed");
+        co_return cookiesByUrl[u];
+    }
+    Task<void> setCookie(std::string u, Cookie c) override {
+        log.push_back("setCookie " + c.name);
+        if (fail) throw std::runtime_error("cookie store failed");
+        setCookies.emplace_back(u, c);
+        co_return;
     }
 };
 

@@ -18,6 +18,7 @@ public:
                                                     ++loads;
                                                     lastLoaded = u;
                                                 }});
+        jar = factory_.cookieJar();
         window_ = gtk_window_new();
         gtk_window_set_default_size(GTK_WINDOW(window_), 1200, 900);
         gtk_window_set_child(GTK_WINDOW(window_), GTK_WIDGET(controller->view()));
@@ -36,6 +37,7 @@ public:
     ScriptValue eval(const std::string& js) { return runTask(controller->evaluateJavascript(js, {})); }
 
     std::shared_ptr<WebKitWebViewController> controller;
+    std::shared_ptr<CookieJar> jar;
     int loads = 0;
     std::optional<std::string> lastLoaded;
 

@@ -57,8 +57,8 @@ TEST(WebKitWebView, CookieSetIsReadBack) {
     c.path = "/";
     c.expiresDateMs = 4102444800000;  // 2100-01-01
     c.isSecure = true;
-    test::runTask(web.controller->setCookie(kBase, c));
-    auto cookies = test::runTask(web.controller->getCookies(kBase));
+    test::runTask(web.jar->setCookie(kBase, c));
+    auto cookies = test::runTask(web.jar->getCookies(kBase));
     ASSERT_EQ(cookies.size(), 1u);
     EXPECT_EQ(cookies[0].name, "session");
     EXPECT_EQ(cookies[0].value, "abc");
