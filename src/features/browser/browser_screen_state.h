@@ -20,6 +20,9 @@
 
 namespace pelmora {
 
+// The script world of the page hooks: the page's own scripts cannot reach its message handlers.
+inline constexpr const char* kPageHookWorld = "pelmora-hooks";
+
 class BrowserScreenState : public std::enable_shared_from_this<BrowserScreenState> {
 public:
     // `initialUrl` (the command line's address) replaces the startup bookmark's site.
