@@ -1,0 +1,24 @@
+#pragma once
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <string_view>
+
+namespace pelmora {
+
+// Builds the text of a fill script: an immediately started async arrow function
+// whose constant `input` is the JSON input and whose body is the form's script.
+class FillScript {
+public:
+    inline static constexpr std::string_view kPrefix = "      (async () => {\n        const input = ";
+
+    // {"values", "selectors", "labels", "debug"}, in that order.
+    static nlohmann::ordered_json input(const nlohmann::ordered_json& values, const nlohmann::ordered_json& selectors,
+                                        const nlohmann::ordered_json& labels, bool debug);
+    // The body begins with ";\n" and ends with "})();\n    ".
+    static std::string assemble(const nlohmann::ordered_json& input, std::string_view body);
+    // What the asynchronous call runs: the script's promise as the function's result.
+    static std::string asyncBody(const std::string& script) { return "return " + script + ";"; }
+};
+
+}  // namespace pelmora

@@ -1,0 +1,17 @@
+#pragma once
+#include <nlohmann/json.hpp>
+
+#include "features/profiles/profile.h"
+
+namespace pelmora {
+
+// The TDAC form's value map and its selector and label tables, in the order the
+// fill script receives them.
+class TdacFieldMapping {
+public:
+    static nlohmann::ordered_json values(const PassportProfile& profile);
+    static const nlohmann::ordered_json& selectors();
+    static const nlohmann::ordered_json& labels();
+};
+
+}  // namespace pelmora

@@ -1,0 +1,214 @@
+#include <gtest/gtest.h>
+
+#include "core/site_hosts.h"
+#include "features/browser/browser_screen_state.h"
+#include "support/fakes.h"
+#include "support/run_loop.h"
+
+using namespace pelmora;
+using nlohmann::json;
+
+namespace {
+
+// Records what the screen was asked to show; panels close at once.
+class FakeBrowserView : public BrowserView {
+public:
+    std::function<std::string()> statusNow;
+    std::vector<std::string> drawnStatuses;
+    std::vector<std::string> toasts;
+    std::vector<std::pair<std::string, std::string>> panels;
+    void redraw() override { drawnStatuses.push_back(statusNow ? statusNow() : ""); }
+    void showToast(const std::string& text) override { toasts.push_back(text); }
+    Task<std::optional<bool>> showDialog(DialogSpec) override { co_return std::nullopt; }
+    Task<void> showBottomPanel(std::string title, std::string text) override {
+        panels.emplace_back(std::move(title), std::move(text));
+        co_return;
+    }
+};
+
+json row(const std::string& key, bool ok, const std::string& note) { return {{"key", key}, {"ok", ok}, {"note", note}}; }
+
+// What the TDAC script returns for the seed profile when every field is found.
+json seedTdacRows(bool withDebug) {
+    json rows = json::array();
+    int n = 0;
+    auto dbg = [&](const std::string& m) {
+        if (withDebug) rows.push_back(row("_debug:" + std::to_string(++n), true, m));
+    };
+    dbg("tdac:start");
+    for (auto key : {"familyName", "firstName", "passportNo", "birthYear", "birthMonth", "birthDay", "gender",
+                     "residenceCountry", "nationality"}) {
+        dbg(std::string("tdac:") + key + ":target=INPUT|x||");
+        rows.push_back(row(key, true, std::string(key) == "gender" ? "radio_checked" : "filled"));
+        dbg(std::string("tdac:") + key + ":filled:true:input:after=x");
+    }
+    return rows;
+}
+
+class AutofillCommand : public testing::Test {
+protected:
+    void SetUp() override {
+        state = std::make_shared<BrowserScreenState>(scope, platform, view);
+        view.statusNow = [this] { return state->status; };
+        state->webViewController = web;
+        state->currentUri = *Url::parse(std::string("https://") + hosts::kTdac + "/arrival-card/");
+    }
+    std::string runCapturingStdout() {
+        testing::internal::CaptureStdout();
+        try {
+            test::runTask(state->_autoFill(std::make_shared<const PassportProfile>(seedProfile())));
+        } catch (...) {
+            testing::internal::GetCapturedStdout();
+            throw;
+        }
+        return testing::internal::GetCapturedStdout();
+    }
+
+    StateScope scope;
+    PlatformServices platform;
+    FakeBrowserView view;
+    std::shared_ptr<test::FakeWebViewController> web = std::make_shared<test::FakeWebViewController>();
+    std::shared_ptr<BrowserScreenState> state;
+};
+
+TEST_F(AutofillCommand, WithoutAWebViewDoesNothing) {
+    state->webViewController = nullptr;
+    auto out = runCapturingStdout();
+    EXPECT_EQ(state->status, "Ready");
+    EXPECT_TRUE(view.drawnStatuses.empty());
+    EXPECT_TRUE(view.toasts.empty());
+    EXPECT_TRUE(out.empty());
+}
+
+TEST_F(AutofillCommand, SeedProfileOnTdacWithDebugReport) {
+    state->debugEnabled = true;
+    std::string sent;
+    web->onAsyncCall = [&](const std::string& body) {
+        sent = body;
+        return seedTdacRows(true);
+    };
+    auto out = runCapturingStdout();
+    EXPECT_NE(sent.find("\"debug\":true}"), std::string::npos);
+    EXPECT_EQ(view.drawnStatuses,
+              (std::vector<std::string>{"Autofilling tdac.immigration.go.th...", "Autofill tdac: 9 ok, 0 failed"}));
+    EXPECT_EQ(view.toasts, std::vector<std::string>{"Filled 9 field(s), 0 missing."});
+    ASSERT_EQ(view.panels.size(), 1u);
+    EXPECT_EQ(view.panels[0].first, "Autofill Debug Log");
+    const std::string& log = view.panels[0].second;
+    EXPECT_EQ(log.rfind("tdac:start\ntdac:familyName:target=", 0), 0u);
+    EXPECT_EQ(log.find("\n\n"), std::string::npos);
+    EXPECT_EQ(out, "=== Pelmora Autofill Debug Start ===\n" + log + "\n=== Pelmora Autofill Debug End ===\n");
+}
+
+TEST_F(AutofillCommand, EmptyNotesAreLeftOutOfTheLog) {
+    state->debugEnabled = true;
+    web->onAsyncCall = [](const std::string&) {
+        return json::parse(R"([{"key":"_debug:1","ok":true,"note":"tdac:start"},{"key":"_debug:2","ok":true,"note":""},
+                              {"key":"_debug:3","ok":true},{"key":"_debug:4","ok":true,"note":"two\nlines"}])");
+    };
+    auto out = runCapturingStdout();
+    ASSERT_EQ(view.panels.size(), 1u);
+    EXPECT_EQ(view.panels[0].second, "tdac:start\ntwo\nlines");
+    EXPECT_EQ(out, "=== Pelmora Autofill Debug Start ===\ntdac:start\ntwo\nlines\n=== Pelmora Autofill Debug End ===\n");
+}
+
+struct PageRow {
+    const char* name;
+    std::string page;
+    const char* firstStatus;
+    const char* lastStatus;
+};
+
+class AutofillCommandPages : public AutofillCommand, public testing::WithParamInterface<PageRow> {};
+
+TEST_P(AutofillCommandPages, UnsupportedPagesReportZeroAndNoLog) {
+    state->currentUri = *Url::parse(GetParam().page);
+    state->debugEnabled = true;
+    auto out = runCapturingStdout();
+    EXPECT_TRUE(web->log.empty());
+    EXPECT_EQ(view.drawnStatuses, (std::vector<std::string>{GetParam().firstStatus, GetParam().lastStatus}));
+    EXPECT_EQ(view.toasts, std::vector<std::string>{"Filled 0 field(s), 0 missing."});
+    ASSERT_EQ(view.panels.size(), 1u);
+    EXPECT_EQ(view.panels[0].second, "No debug log generated.");
+    EXPECT_EQ(out, "=== Pelmora Autofill Debug Start ===\nNo debug log generated.\n=== Pelmora Autofill Debug End ===\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, AutofillCommandPages,
+    testing::Values(PageRow{"Visa", "https://www.thaievisa.go.th/", "Autofilling www.thaievisa.go.th...",
+                            "Autofill genericVisa: 0 ok, 0 failed"},
+                    PageRow{"Unknown", "https://example.org/x", "Autofilling example.org...",
+                            "Autofill unknown: 0 ok, 0 failed"},
+                    PageRow{"NoHost", "about:blank", "Autofilling ...", "Autofill unknown: 0 ok, 0 failed"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AutofillCommand, Tm30RunWhereNothingWasFound) {
+    state->currentUri = *Url::parse(std::string("https://") + hosts::kTm30 + "/tm30/");
+    web->onAsyncCall = [](const std::string&) {
+        json rows = json::array();
+        for (auto key : {"passportNo", "firstName", "middleName", "lastName", "dobDay", "dobMonth", "dobYear",
+                         "nationality", "gender", "phone"})
+            rows.push_back(row(key, false, "not_found"));
+        return rows;
+    };
+    auto out = runCapturingStdout();
+    EXPECT_EQ(state->status, "Autofill tm30: 0 ok, 10 failed");
+    EXPECT_EQ(view.toasts, std::vector<std::string>{"Filled 0 field(s), 10 missing."});
+    EXPECT_TRUE(view.panels.empty());
+    EXPECT_TRUE(out.empty());
+}
+
+TEST_F(AutofillCommand, DebugOffShowsNoReportWhateverTheRows) {
+    web->onAsyncCall = [](const std::string&) { return seedTdacRows(true); };
+    auto out = runCapturingStdout();
+    EXPECT_EQ(state->status, "Autofill tdac: 9 ok, 0 failed");
+    EXPECT_TRUE(view.panels.empty());
+    EXPECT_TRUE(out.empty());
+}
+
+TEST_F(AutofillCommand, DebugSwitchReadAtPressAndAgainAtTheEnd) {
+    // Switched on during the run: the script ran without debug rows, the report is shown anyway.
+    std::string sent;
+    web->onAsyncCall = [&](const std::string& body) {
+        sent = body;
+        state->debugEnabled = true;
+        return seedTdacRows(false);
+    };
+    auto out = runCapturingStdout();
+    EXPECT_NE(sent.find("\"debug\":false}"), std::string::npos);
+    ASSERT_EQ(view.panels.size(), 1u);
+    EXPECT_EQ(view.panels[0].second, "No debug log generated.");
+
+    // Switched off during the run: no report.
+    view.panels.clear();
+    web->onAsyncCall = [&](const std::string&) {
+        state->debugEnabled = false;
+        return seedTdacRows(true);
+    };
+    out = runCapturingStdout();
+    EXPECT_TRUE(view.panels.empty());
+    EXPECT_TRUE(out.empty());
+}
+
+TEST_F(AutofillCommand, AnEngineErrorLeavesTheFirstStatus) {
+    web->onAsyncCall = [](const std::string&) -> ScriptValue { throw std::runtime_error("no async call"); };
+    web->failOn = "evaluate";
+    EXPECT_THROW(runCapturingStdout(), std::runtime_error);
+    EXPECT_EQ(state->status, "Autofilling tdac.immigration.go.th...");
+    EXPECT_TRUE(view.toasts.empty());
+}
+
+TEST_F(AutofillCommand, ALeftScreenGetsTheStatusButNoMessage) {
+    state->debugEnabled = true;
+    web->onAsyncCall = [&](const std::string&) {
+        state->leave();
+        return seedTdacRows(true);
+    };
+    auto out = runCapturingStdout();
+    EXPECT_EQ(state->status, "Autofill tdac: 9 ok, 0 failed");
+    EXPECT_TRUE(view.toasts.empty());
+    EXPECT_TRUE(view.panels.empty());
+    EXPECT_TRUE(out.empty());
+}
+
+}  // namespace

@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include "features/browser/autofill/mappings/tdac_mapping.h"
+#include "features/browser/autofill/mappings/tm30_mapping.h"
+
+using namespace pelmora;
+using nlohmann::ordered_json;
+
+namespace {
+
+std::vector<std::string> keysOf(const ordered_json& o) {
+    std::vector<std::string> keys;
+    for (auto it = o.begin(); it != o.end(); ++it) keys.push_back(it.key());
+    return keys;
+}
+
+PassportProfile withPhones(std::vector<std::string> phones) {
+    PassportProfile p = seedProfile();
+    p.phoneNumbers = std::make_shared<const std::vector<std::string>>(std::move(phones));
+    return p;
+}
+
+TEST(TdacFieldMapping, SeedProfile) {
+    auto v = TdacFieldMapping::values(seedProfile());
+    EXPECT_EQ(v.dump(),
+              R"({"familyName":"KESSLOW","firstName":"MARIVEN","middleName":"","passportNo":"KT5092714",)"
+              R"("nationality":"CHINESE","birthYear":"1968","birthMonth":"03","birthDay":"22","gender":"Female",)"
+              R"("residenceCountry":"CHINESE","phoneNo":""})");
+}
+
+TEST(Tm30FieldMapping, SeedProfile) {
+    auto v = Tm30FieldMapping::values(seedProfile());
+    EXPECT_EQ(v.dump(),
+              R"({"passportNo":"KT5092714","firstName":"MARIVEN","middleName":"","lastName":"KESSLOW",)"
+              R"("dobDay":"22","dobMonth":"03","dobYear":"1968","nationality":"CHINESE","gender":"Female","phone":""})");
+}
+
+TEST(FieldMappings, LastPhoneTrimmedForTdacOnly) {
+    auto p = withPhones({"0811111111", "  +66 81 234 5678 \t"});
+    EXPECT_EQ(TdacFieldMapping::values(p)["phoneNo"], "+66 81 234 5678");
+    EXPECT_EQ(Tm30FieldMapping::values(p)["phone"], "");
+}
+
+struct DateRow {
+    const char* name;
+    const char* date;
+    const char* year;
+    const char* month;
+    const char* day;
+};
+
+class DateOfBirthTest : public testing::TestWithParam<DateRow> {};
+
+TEST_P(DateOfBirthTest, SplitsIntoParts) {
+    PassportProfile p = seedProfile();
+    p.dateOfBirth = GetParam().date;
+    auto t = TdacFieldMapping::values(p);
+    auto m = Tm30FieldMapping::values(p);
+    EXPECT_EQ(t["birthYear"], GetParam().year);
+    EXPECT_EQ(t["birthMonth"], GetParam().month);
+    EXPECT_EQ(t["birthDay"], GetParam().day);
+    EXPECT_EQ(m["dobYear"], GetParam().year);
+    EXPECT_EQ(m["dobMonth"], GetParam().month);
+    EXPECT_EQ(m["dobDay"], GetParam().day);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dates, DateOfBirthTest,
+                         testing::Values(DateRow{"Iso", "1968-03-22", "1968", "03", "22"},
+                                         DateRow{"SingleDigits", "1990-1-5", "1990", "1", "5"},
+                                         DateRow{"TakenAsWritten", " 1990-ab-", " 1990", "ab", ""},
+                                         DateRow{"TwoParts", "1990-05", "", "", ""},
+                                         DateRow{"FourParts", "1990-05-06-07", "", "", ""},
+                                         DateRow{"Slashes", "1990/05/06", "", "", ""},
+                                         DateRow{"Empty", "", "", "", ""}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TdacFieldMapping, TablesInOrder) {
+    EXPECT_EQ(keysOf(TdacFieldMapping::selectors()),
+              (std::vector<std::string>{"familyName", "firstName", "middleName", "passportNo", "nationality",
+                                        "birthYear", "birthMonth", "birthDay", "phoneNo", "residenceCountry"}));
+    EXPECT_FALSE(TdacFieldMapping::selectors().contains("gender"));
+    EXPECT_EQ(TdacFieldMapping::selectors()["familyName"].dump(),
+              R"(["input[name*=\"family\" i]","input[id*=\"family\" i]",)"
+              R"("input[placeholder*='Enter - if none.' i]","input[placeholder*=\"Family Name\" i]"])");
+    EXPECT_EQ(TdacFieldMapping::selectors()["nationality"][1], R"([role="combobox"][aria-label*="national" i])");
+    EXPECT_EQ(TdacFieldMapping::selectors()["birthYear"][0], R"(input[placeholder="yyyy"])");
+    EXPECT_EQ(keysOf(TdacFieldMapping::labels()),
+              (std::vector<std::string>{"familyName", "firstName", "middleName", "passportNo", "nationality",
+                                        "birthYear", "birthMonth", "birthDay", "gender", "residenceCountry",
+                                        "phoneNo"}));
+    EXPECT_EQ(TdacFieldMapping::labels()["residenceCountry"][0], "Country/Territory of Residence");
+    EXPECT_EQ(TdacFieldMapping::labels()["passportNo"][0], "Passport No.");
+}
+
+TEST(Tm30FieldMapping, TablesInOrderWithThaiLabels) {
+    const std::vector<std::string> keys{"passportNo", "firstName", "middleName", "lastName", "dobDay",
+                                        "dobMonth",   "dobYear",   "nationality", "gender",  "phone"};
+    EXPECT_EQ(keysOf(Tm30FieldMapping::selectors()), keys);
+    EXPECT_EQ(keysOf(Tm30FieldMapping::labels()), keys);
+    EXPECT_EQ(Tm30FieldMapping::selectors()["phone"].dump(),
+              R"(["input[name=\"phone\"]","#phone","input[type=\"tel\"]","input[placeholder*=\"Phone\" i]",)"
+              R"("input[aria-label*=\"Phone\" i]"])");
+    EXPECT_EQ(Tm30FieldMapping::selectors()["dobDay"].dump(), R"(["input[name=\"birthDay\"]","#birthDay"])");
+    // Thai texts as they appear on the form (UTF-8 in this file), English first.
+    const auto& l = Tm30FieldMapping::labels();
+    EXPECT_EQ(l["passportNo"].dump(), R"(["Passport No.","เลขหนังสือเดินทาง"])");
+    EXPECT_EQ(l["firstName"].dump(), R"(["First Name","ชื่อ"])");
+    EXPECT_EQ(l["middleName"].dump(), R"(["Middle Name","ชื่อกลาง"])");
+    EXPECT_EQ(l["lastName"].dump(), R"(["Last Name","นามสกุล"])");
+    EXPECT_EQ(l["dobMonth"].dump(), R"(["Birth Date","วัน เดือน ปีเกิด"])");
+    EXPECT_EQ(l["nationality"].dump(), R"(["Nationality","สัญชาติ"])");
+    EXPECT_EQ(l["gender"].dump(), R"(["Gender","เพศ"])");
+    EXPECT_EQ(l["phone"].dump(), R"(["Phone No.","เบอร์โทรศัพท์"])");
+    // The birth-date label keeps its two single spaces (U+0020) between three words.
+    EXPECT_EQ(l["dobDay"][1].get<std::string>(), "\u0E27\u0E31\u0E19\u0020\u0E40\u0E14\u0E37\u0E2D\u0E19\u0020"
+                                                 "\u0E1B\u0E35\u0E40\u0E01\u0E34\u0E14");
+}
+
+}  // namespace
