@@ -57,10 +57,14 @@ public:
     ProfileList profiles() const;
     std::optional<std::string> activeProfileId() const;
     ProfilePtr activeProfile() const;  // none when the id matches no profile
+    bool autofillEnabled() const { return activeProfile() != nullptr; }
+    // The status row's title: the active profile's display name, or "No active profile".
+    std::string activeProfileLine() const;
     StateScope& scope() { return scope_; }
     PlatformServices& platform() { return platform_; }
     BrowserView* view() const { return shown() ? view_ : nullptr; }
     void setStatus(std::string text);  // and redraw
+    void redraw();                     // asks the view to draw the state again, if shown
 
     // --- Catalogue bar ---
     void selectCountry(const std::string& country);
@@ -71,6 +75,8 @@ public:
 
     // --- Browser ---
     Task<void> _go();
+    // Puts an address in the bar and loads it (a second `pelmora URL`).
+    void openUrl(const std::string& url);
     Task<void> switchProfile(std::optional<std::string> id);
     Task<void> onWebViewCreated(std::shared_ptr<WebViewController> controller);
     Task<void> onPageLoadFinished(std::optional<std::string> url);

@@ -1,0 +1,269 @@
+#include <gtest/gtest.h>
+
+#include "core/site_hosts.h"
+#include "features/browser/browser_screen_state.h"
+#include "features/browser/country_bookmarks.h"
+#include "support/fake_browser_view.h"
+#include "support/fakes.h"
+#include "support/run_loop.h"
+
+using namespace pelmora;
+using namespace std::chrono_literals;
+
+namespace {
+
+std::string url(const char* host, const char* path) { return std::string("https://") + host + path; }
+
+struct Screen {
+    StateScope scope;
+    PlatformServices platform;
+    std::shared_ptr<test::FakeKeyValueStore> kv = std::make_shared<test::FakeKeyValueStore>();
+    test::FakeBrowserView view;
+    std::shared_ptr<BrowserScreenState> state;
+
+    explicit Screen(std::optional<std::string> initialUrl = std::nullopt, bool startNow = false) {
+        platform.keyValueStores = kv;
+        platform.secrets = std::make_shared<test::FakeSecretStore>();
+        platform.processes = std::make_shared<test::FakeProcessRunner>();
+        initial = std::move(initialUrl);
+        if (startNow) start();
+    }
+    void start() {
+        state = std::make_shared<BrowserScreenState>(scope, platform, view, initial);
+        state->start();
+        ASSERT_TRUE(test::pumpUntil([&] { return state->webViewReady; }, 5s));
+    }
+    std::shared_ptr<test::FakeWebViewController> attachWebView() {
+        auto web = std::make_shared<test::FakeWebViewController>();
+        test::runTask(state->onWebViewCreated(web));
+        return web;
+    }
+    std::optional<std::string> initial;
+};
+
+}  // namespace
+
+TEST(Catalogue, OrderLabelsAndHostProperties) {
+    std::vector<std::string> labels;
+    for (const auto& [country, sites] : countryBookmarks())
+        for (const auto& s : sites) {
+            labels.push_back(country + "/" + s.label);
+            auto u = Url::parse(s.url);
+            ASSERT_TRUE(u);
+            EXPECT_EQ(u->scheme(), "https");
+            bool isTdac = s.label == "TDAC (Arrival Card)";
+            bool isEvisa = s.label == "DTV e-Visa" || s.label == "eVISA Malaysia";
+            EXPECT_EQ(u->host().find("tdac") != std::string::npos, isTdac) << s.url;
+            EXPECT_EQ(u->host().find("visa") != std::string::npos, isEvisa) << s.url;
+        }
+    EXPECT_EQ(labels, (std::vector<std::string>{
+                          "Thailand/TM30 (Residence Notification)", "Thailand/TDAC (Arrival Card)",
+                          "Thailand/DTV e-Visa", "Thailand/Thailand Privilege (Elite Visa)",
+                          "Thailand/Thailand Immigration", "Singapore/ICA e-Services",
+                          "Singapore/SG Arrival Card", "Malaysia/Malaysia Digital Arrival Card",
+                          "Malaysia/eVISA Malaysia"}));
+    EXPECT_EQ(sitesOf("Thailand")->front().url, url(hosts::kTm30, "/tm30/"));
+    EXPECT_EQ(sitesOf("Thailand")->at(1).url, url(hosts::kTdac, "/arrival-card"));
+    EXPECT_EQ(_countryLabel("Singapore"), "\U0001F1F8\U0001F1EC Singapore");
+    EXPECT_EQ(_countryLabel("Atlantis"), "\U0001F30D Atlantis");
+    EXPECT_EQ(firstOrNull(std::vector<int>{}), std::nullopt);
+    EXPECT_EQ(lastOrNull(std::vector<int>{1, 2}), 2);
+}
+
+struct DefaultsRow {
+    const char* name;
+    std::optional<std::string> country, site;
+    std::string expectCountry, expectSite;
+};
+
+class LauncherDefaults : public testing::TestWithParam<DefaultsRow> {};
+
+TEST_P(LauncherDefaults, SelectionFollowsValidStoredBookmark) {
+    const auto& r = GetParam();
+    Screen s;
+    if (r.country) s.kv->entries["launcher.default.country"] = *r.country;
+    if (r.site) s.kv->entries["launcher.default.site"] = *r.site;
+    s.start();
+    EXPECT_EQ(s.state->selectedCountry, r.expectCountry);
+    EXPECT_EQ(s.state->selectedSiteUrl, r.expectSite);
+    EXPECT_EQ(s.state->addressField, r.expectSite);
+    EXPECT_EQ(s.state->currentUri.text(), r.expectSite);
+    EXPECT_TRUE(s.kv->writeLog.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, LauncherDefaults,
+    testing::Values(
+        DefaultsRow{"nothing_stored", {}, {}, "Thailand", url(hosts::kTm30, "/tm30/")},
+        DefaultsRow{"singapore_arrival_card", "Singapore", url(hosts::kSingaporeEservices, "/sgarrivalcard/"),
+                    "Singapore", url(hosts::kSingaporeEservices, "/sgarrivalcard/")},
+        DefaultsRow{"site_of_other_country_gives_first_site", "Malaysia", url(hosts::kTm30, "/tm30/"), "Malaysia",
+                    url(hosts::kMalaysiaOnline, "/mdac/main")},
+        DefaultsRow{"unknown_country_ignores_site", "Atlantis", url(hosts::kTdac, "/arrival-card"), "Thailand",
+                    url(hosts::kTm30, "/tm30/")},
+        DefaultsRow{"site_without_country_ignored", {}, url(hosts::kTdac, "/arrival-card"), "Thailand",
+                    url(hosts::kTm30, "/tm30/")}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LauncherDefaults, UnreadableStoreStillShowsTheWebView) {
+    for (bool failOpen : {true, false}) {
+        Screen s;
+        s.kv->failOpen = failOpen;
+        s.kv->failReads = !failOpen;
+        testing::internal::CaptureStderr();
+        s.start();
+        std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(s.state->webViewReady);
+        EXPECT_EQ(s.state->selectedCountry, "Thailand");
+        EXPECT_EQ(s.state->addressField, url(hosts::kTm30, "/tm30/"));
+        EXPECT_NE(s.state->status.find("Could not read the startup bookmark"), std::string::npos);
+        EXPECT_NE(err.find("startup bookmark"), std::string::npos);
+    }
+}
+
+TEST(LauncherDefaults, SetStartupWritesBothKeys) {
+    Screen s(std::nullopt, true);
+    s.state->selectCountry("Singapore");
+    EXPECT_EQ(s.state->selectedSiteUrl, url(hosts::kSingaporeIca, "/"));
+    test::runTask(s.state->_saveLauncherDefaults());
+    EXPECT_EQ(s.kv->entries["launcher.default.country"], "Singapore");
+    EXPECT_EQ(s.kv->entries["launcher.default.site"], url(hosts::kSingaporeIca, "/"));
+    EXPECT_EQ(s.state->status, "Saved startup bookmark");
+}
+
+TEST(LauncherDefaults, FailedSaveLeavesStatus) {
+    Screen s(std::nullopt, true);
+    s.kv->failWrites = true;
+    EXPECT_THROW(test::runTask(s.state->_saveLauncherDefaults()), std::runtime_error);
+    EXPECT_EQ(s.state->status, "Ready");
+}
+
+TEST(LauncherDefaults, CommandLineAddressWinsWithoutTouchingTheBookmark) {
+    Screen s("https://example.org/start");
+    s.kv->entries["launcher.default.country"] = "Malaysia";
+    s.start();
+    EXPECT_EQ(s.state->addressField, "https://example.org/start");
+    EXPECT_EQ(s.state->currentUri.host(), "example.org");
+    EXPECT_EQ(s.state->selectedCountry, "Malaysia");
+    EXPECT_TRUE(s.kv->writeLog.empty());
+}
+
+TEST(CataloguePick, CountryLoadsNothingSiteLoads) {
+    Screen s(std::nullopt, true);
+    auto web = s.attachWebView();
+    s.state->selectCountry("Singapore");
+    EXPECT_TRUE(web->log.size() == 2);  // the two handler registrations only
+    test::runTask(s.state->selectSite(url(hosts::kSingaporeEservices, "/sgarrivalcard/")));
+    EXPECT_EQ(web->log.back(), "load " + url(hosts::kSingaporeEservices, "/sgarrivalcard/"));
+    EXPECT_EQ(s.state->currentUri.host(), hosts::kSingaporeEservices);
+}
+
+TEST(Go, TrimsAndIgnoresUnparsableText) {
+    Screen s(std::nullopt, true);
+    auto web = s.attachWebView();
+    s.state->addressField = "  https://tdac.immigration.go.th/arrival-card  ";
+    test::runTask(s.state->_go());
+    EXPECT_EQ(web->log.back(), "load https://tdac.immigration.go.th/arrival-card");
+    EXPECT_EQ(s.state->currentUri.text(), "https://tdac.immigration.go.th/arrival-card");
+    auto before = web->log.size();
+    s.state->addressField = "http://[bad";
+    test::runTask(s.state->_go());
+    EXPECT_EQ(web->log.size(), before);
+    EXPECT_EQ(s.state->currentUri.text(), "https://tdac.immigration.go.th/arrival-card");
+}
+
+TEST(Go, WithoutWebViewSetsCurrentUriOnly) {
+    Screen s(std::nullopt, true);
+    s.state->addressField = "https://www.ica.gov.sg/";
+    test::runTask(s.state->_go());
+    EXPECT_EQ(s.state->currentUri.host(), "www.ica.gov.sg");
+}
+
+TEST(WebViewCreated, RegistersBothHandlersInTheHookWorld) {
+    Screen s(std::nullopt, true);
+    auto web = s.attachWebView();
+    EXPECT_EQ(web->log, (std::vector<std::string>{"handler pelmoraCredentialsSubmit", "handler pelmoraTdacPhoneSubmit"}));
+    EXPECT_EQ(web->handlerWorlds["pelmoraCredentialsSubmit"], kPageHookWorld);
+    EXPECT_EQ(web->handlerWorlds["pelmoraTdacPhoneSubmit"], kPageHookWorld);
+    EXPECT_EQ(s.state->webViewController, web);
+}
+
+TEST(PageLoad, UpdatesBarAndNavigationThenRunsHooks) {
+    Screen s(std::nullopt, true);
+    auto web = s.attachWebView();
+    web->log.clear();
+    web->back = true;
+    s.state->addressField = "typed but not submitted";
+    test::runTask(s.state->onPageLoadFinished("https://tdac.immigration.go.th/arrival-card/step2"));
+    EXPECT_EQ(s.state->addressField, "https://tdac.immigration.go.th/arrival-card/step2");
+    EXPECT_EQ(s.state->currentUri.text(), "https://tdac.immigration.go.th/arrival-card/step2");
+    EXPECT_TRUE(s.state->canGoBack);
+    EXPECT_FALSE(s.state->canGoForward);
+    ASSERT_GE(web->log.size(), 2u);
+    EXPECT_EQ(web->log[0], "canGoBack");
+    EXPECT_EQ(web->log[1], "canGoForward");
+}
+
+TEST(PageLoad, NoAddressChangesNothing) {
+    Screen s(std::nullopt, true);
+    auto web = s.attachWebView();
+    web->log.clear();
+    auto field = s.state->addressField;
+    test::runTask(s.state->onPageLoadFinished(std::nullopt));
+    EXPECT_TRUE(web->log.empty());
+    EXPECT_EQ(s.state->addressField, field);
+}
+
+TEST(PageLoad, AnErrorEndsTheSequenceForThatPage) {
+    Screen s(std::nullopt, true);
+    auto web = s.attachWebView();
+    web->failOn = "canGoForward";
+    auto before = s.state->currentUri.text();
+    EXPECT_THROW(test::runTask(s.state->onPageLoadFinished("https://www.ica.gov.sg/x")), std::runtime_error);
+    EXPECT_EQ(s.state->currentUri.text(), before);
+    EXPECT_FALSE(s.state->canGoBack);
+}
+
+TEST(ProfileSwitch, ActivatesReloadsAndReports) {
+    Screen s(std::nullopt, true);
+    s.scope.profilesProvider().add(PassportProfile{});
+    auto second = s.scope.profilesProvider().get()->back()->id;
+    auto web = s.attachWebView();
+    web->log.clear();
+    test::runTask(s.state->switchProfile(second));
+    EXPECT_EQ(s.state->activeProfileId(), second);
+    EXPECT_EQ(web->log, std::vector<std::string>{"reload"});
+    EXPECT_EQ(s.state->status, "Switched profile");
+    test::runTask(s.state->switchProfile(std::nullopt));
+    EXPECT_EQ(s.state->activeProfileId(), second);
+}
+
+TEST(ProfileSwitch, FailedReloadKeepsNewProfileWithoutStatus) {
+    Screen s(std::nullopt, true);
+    auto web = s.attachWebView();
+    web->failOn = "reload";
+    EXPECT_THROW(test::runTask(s.state->switchProfile("seed-1")), std::runtime_error);
+    EXPECT_EQ(s.state->activeProfileId(), "seed-1");
+    EXPECT_EQ(s.state->status, "Ready");
+}
+
+TEST(ActiveProfile, DeletedActiveProfileResolvesToNone) {
+    Screen s(std::nullopt, true);
+    ASSERT_NE(s.state->activeProfile(), nullptr);
+    EXPECT_TRUE(s.state->autofillEnabled());
+    s.scope.profilesProvider().remove("seed-1");
+    EXPECT_EQ(s.state->activeProfile(), nullptr);
+    EXPECT_FALSE(s.state->autofillEnabled());
+    EXPECT_EQ(s.state->activeProfileLine(), "No active profile");
+    EXPECT_EQ(s.state->activeProfileId(), "seed-1");
+}
+
+TEST(Lifetime, FlowsAfterLeaveDoNotTouchTheView) {
+    Screen s(std::nullopt, true);
+    s.state->leave();
+    int before = s.view.redraws;
+    s.state->selectCountry("Malaysia");
+    test::runTask(s.state->_saveLauncherDefaults());
+    EXPECT_EQ(s.view.redraws, before);
+    EXPECT_EQ(s.state->status, "Ready");
+}
