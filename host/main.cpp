@@ -71,6 +71,9 @@ int main(int argc, char** argv) {
                     delete window;
                     window = nullptr;
                 });
+            } else if (c.url) {
+                // A second start hands its address to the running window.
+                window->app().openUrl(*c.url);
             } else {
                 window->app().navigate(c.route);
             }

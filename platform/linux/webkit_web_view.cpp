@@ -239,6 +239,12 @@ _GtkWidget* WebKitWebViewFactory::create(const std::string& firstUrl, WebViewCal
     return GTK_WIDGET(view);
 }
 
+void WebKitWebViewFactory::useProxy(const std::string& proxyUrl) {
+    WebKitNetworkProxySettings* settings = webkit_network_proxy_settings_new(proxyUrl.c_str(), nullptr);
+    webkit_network_session_set_proxy_settings(session_, WEBKIT_NETWORK_PROXY_MODE_CUSTOM, settings);
+    webkit_network_proxy_settings_free(settings);
+}
+
 std::shared_ptr<CookieJar> WebKitWebViewFactory::cookieJar() {
     return std::make_shared<WebKitCookieJar>(session_);
 }

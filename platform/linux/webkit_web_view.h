@@ -52,6 +52,8 @@ public:
     ~WebKitWebViewFactory() override;
     _GtkWidget* create(const std::string& firstUrl, WebViewCallbacks callbacks) override;
     std::shared_ptr<CookieJar> cookieJar() override;
+    // Sends every request through an HTTP proxy (tests serve the official addresses locally).
+    void useProxy(const std::string& proxyUrl);
     // A bare view with its controller, for tests that load HTML themselves.
     std::shared_ptr<WebKitWebViewController> createController(WebViewCallbacks callbacks = {});
 

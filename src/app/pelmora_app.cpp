@@ -35,6 +35,11 @@ void PelmoraApp::navigate(const std::string& path) {
     set_visible_child(screenFor(target));
 }
 
+void PelmoraApp::openUrl(const std::string& url) {
+    navigate("/");
+    if (auto* browser = dynamic_cast<BrowserScreen*>(get_child_by_name("/"))) browser->openUrl(url);
+}
+
 void PelmoraApp::applyTheme() {
     auto display = Gdk::Display::get_default();
     if (!display) return;
@@ -47,6 +52,11 @@ void PelmoraApp::applyTheme() {
     provider = Gtk::CssProvider::create();
     provider->load_from_data(css);
     Gtk::StyleContext::add_provider_for_display(display, provider, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    static bool iconsAdded = false;
+    if (!iconsAdded) {
+        Gtk::IconTheme::get_for_display(display)->add_resource_path("/app/pelmora/Pelmora/icons");
+        iconsAdded = true;
+    }
 }
 
 }  // namespace pelmora

@@ -18,6 +18,8 @@ class PelmoraApp : public Gtk::Stack {
 public:
     explicit PelmoraApp(AppContext& ctx);
     void navigate(const std::string& path);
+    // Shows the browser and loads the address there.
+    void openUrl(const std::string& url);
     std::string currentRoute() const { return route_; }
     static const std::vector<std::string>& routes();
     // Installs the indigo theme on the default display.

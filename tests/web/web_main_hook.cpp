@@ -1,4 +1,5 @@
 #include <gtk/gtk.h>
+#include <gtkmm/init.h>
 
 #include <cstring>
 
@@ -11,6 +12,7 @@ void initDisplayIfAsked(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)
         if (std::strncmp(argv[i], "--gtest_list_tests", 18) == 0) return;
     gtk_init();
+    Gtk::init_gtkmm_internals();  // gtkmm widgets in the tests need their wrappers
 }
 
 }  // namespace pelmora::test

@@ -1,13 +1,419 @@
 #include "features/browser/browser_screen.h"
 
-namespace pelmora {
+#include "app/icon_image.h"
+#include "core/completion.h"
+#include "core/embedded.h"
+#include "features/browser/country_bookmarks.h"
 
-BrowserScreen::BrowserScreen(AppContext&, std::function<void(const std::string&)>)
-    : Gtk::Box(Gtk::Orientation::VERTICAL) {
+namespace pelmora {
+namespace {
+
+Gtk::Widget& captioned(const char* caption, Gtk::Widget& child) {
+    auto* box = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 2);
+    auto* label = Gtk::make_managed<Gtk::Label>(caption);
+    label->set_xalign(0);
+    label->add_css_class("caption");
+    label->add_css_class("dim-label");
+    box->append(*label);
+    box->append(child);
+    return *box;
+}
+
+Gtk::Widget* makeLogo() {
+    auto bytes = embeddedFile("assets/logo.png");
+    auto gbytes = Glib::Bytes::create(bytes.data(), bytes.size());
+    auto* logo = Gtk::make_managed<Gtk::Image>();
+    logo->set(Gdk::Texture::create_from_bytes(gbytes));
+    logo->set_pixel_size(24);
+    logo->set_valign(Gtk::Align::CENTER);
+    return logo;
+}
+
+// A drop-down whose items ellipsize instead of widening the picker.
+void useEllipsizingItems(Gtk::DropDown& dd) {
+    auto factory = Gtk::SignalListItemFactory::create();
+    factory->signal_setup().connect([](const Glib::RefPtr<Gtk::ListItem>& item) {
+        auto* label = Gtk::make_managed<Gtk::Label>();
+        label->set_xalign(0);
+        label->set_ellipsize(Pango::EllipsizeMode::END);
+        item->set_child(*label);
+    });
+    factory->signal_bind().connect([](const Glib::RefPtr<Gtk::ListItem>& item) {
+        auto obj = std::dynamic_pointer_cast<Gtk::StringObject>(item->get_item());
+        if (auto* label = dynamic_cast<Gtk::Label*>(item->get_child()); label && obj)
+            label->set_text(obj->get_string());
+    });
+    dd.set_factory(factory);
+}
+
+void setItems(Glib::RefPtr<Gtk::StringList>& model, const std::vector<Glib::ustring>& items) {
+    model->splice(0, model->get_n_items(), items);
+}
+
+}  // namespace
+
+BrowserScreen::BrowserScreen(AppContext& ctx, std::function<void(const std::string&)>)
+    : ctx_(ctx) {
     set_name("browser-screen");
-    auto* label = Gtk::make_managed<Gtk::Label>("Browser");
-    label->set_vexpand(true);
-    append(*label);
+    state_ = std::make_shared<BrowserScreenState>(ctx.state, ctx.platform, *this, ctx.initialUrl);
+
+    content_.append(buildFavoritesBar());
+    content_.append(buildToolbar());
+    content_.append(buildStatusRow());
+
+    spinner_.set_size_request(32, 32);
+    spinner_.set_halign(Gtk::Align::CENTER);
+    spinner_.set_valign(Gtk::Align::CENTER);
+    spinner_.start();
+    page_.add(spinner_, "loading");
+    page_.set_vexpand(true);
+    page_.set_hexpand(true);
+    content_.append(page_);
+    set_child(content_);
+
+    // Transient messages at the bottom.
+    toastText_.set_wrap(true);
+    toastText_.add_css_class("pelmora-toast");
+    toast_.set_child(toastText_);
+    toast_.set_transition_type(Gtk::RevealerTransitionType::SLIDE_UP);
+    toast_.set_halign(Gtk::Align::CENTER);
+    toast_.set_valign(Gtk::Align::END);
+    toast_.set_can_target(false);
+    add_overlay(toast_);
+
+    // The bottom panel, over a shade that closes it when clicked.
+    panelShade_.add_css_class("pelmora-shade");
+    panelShade_.set_visible(false);
+    auto click = Gtk::GestureClick::create();
+    click->signal_released().connect([this](int, double, double) { hidePanel(); });
+    panelShade_.add_controller(click);
+    add_overlay(panelShade_);
+    auto* sheet = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 8);
+    sheet->add_css_class("pelmora-sheet");
+    auto* header = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 8);
+    panelTitle_.add_css_class("title-3");
+    panelTitle_.set_hexpand(true);
+    panelTitle_.set_xalign(0);
+    header->append(panelTitle_);
+    auto* close = Gtk::make_managed<Gtk::Button>();
+    close->set_icon_name("window-close-symbolic");
+    close->set_tooltip_text("Close");
+    close->add_css_class("flat");
+    close->signal_clicked().connect([this] { hidePanel(); });
+    header->append(*close);
+    sheet->append(*header);
+    panelText_.set_editable(false);
+    panelText_.set_cursor_visible(false);
+    panelText_.set_monospace(true);
+    panelText_.set_wrap_mode(Gtk::WrapMode::WORD_CHAR);
+    auto* scroller = Gtk::make_managed<Gtk::ScrolledWindow>();
+    scroller->set_child(panelText_);
+    scroller->set_vexpand(true);
+    sheet->append(*scroller);
+    auto drag = Gtk::GestureDrag::create();
+    drag->signal_drag_end().connect([this](double, double dy) {
+        if (dy > 60) hidePanel();
+    });
+    header->add_controller(drag);
+    panel_.set_child(*sheet);
+    panel_.set_transition_type(Gtk::RevealerTransitionType::SLIDE_UP);
+    panel_.set_valign(Gtk::Align::END);
+    panel_.set_visible(false);
+    add_overlay(panel_);
+    signal_get_child_position().connect(
+        [this](Gtk::Widget* w, Gdk::Rectangle& r) {
+            if (w != &panel_) return false;
+            int h = get_height() * 65 / 100;
+            r = Gdk::Rectangle(0, get_height() - h, get_width(), h);
+            return true;
+        },
+        false);
+
+    watches_.push_back(ctx.state.profilesProvider().changed().connect([this] { redraw(); }));
+    watches_.push_back(ctx.state.activeProfileIdProvider().changed().connect([this] { redraw(); }));
+    state_->start();
+    redraw();
+}
+
+BrowserScreen::~BrowserScreen() {
+    for (auto& c : watches_) c.disconnect();
+    toastTimer_.disconnect();
+    state_->leave();
+}
+
+Gtk::Widget& BrowserScreen::buildFavoritesBar() {
+    auto* bar = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 10);
+    bar->add_css_class("pelmora-bar");
+    auto* logo = makeLogo();
+    bar->append(*logo);
+
+    std::vector<Glib::ustring> countries;
+    for (const auto& [name, sites] : countryBookmarks()) countries.push_back(_countryLabel(name));
+    countryItems_ = Gtk::StringList::create(countries);
+    countryPicker_.set_model(countryItems_);
+    countryPicker_.set_size_request(170, -1);
+    countryPicker_.set_tooltip_text("Country");
+    countryPicker_.property_selected().signal_changed().connect([this] {
+        if (drawing_) return;
+        auto i = countryPicker_.get_selected();
+        if (i < countryBookmarks().size()) state_->selectCountry(countryBookmarks()[i].first);
+    });
+    auto& countryBox = captioned("Country", countryPicker_);
+    countryBox.set_size_request(170, -1);
+    bar->append(countryBox);
+
+    siteItems_ = Gtk::StringList::create({});
+    sitePicker_.set_model(siteItems_);
+    useEllipsizingItems(sitePicker_);
+    sitePicker_.set_hexpand(true);
+    sitePicker_.set_tooltip_text("Popular visa / arrival links");
+    sitePicker_.property_selected().signal_changed().connect([this] {
+        if (drawing_) return;
+        auto i = sitePicker_.get_selected();
+        if (i < siteUrls_.size()) state_->run(state_->selectSite(siteUrls_[i]), "opening a site");
+    });
+    auto& siteBox = captioned("Popular visa / arrival links", sitePicker_);
+    siteBox.set_hexpand(true);
+    bar->append(siteBox);
+
+    auto* startupContent = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 6);
+    startupContent->append(*iconImage("non-starred-symbolic"));
+    startupContent->append(*Gtk::make_managed<Gtk::Label>("Set startup"));
+    setStartup_.set_child(*startupContent);
+    setStartup_.add_css_class("pelmora-outlined");
+    setStartup_.set_valign(Gtk::Align::END);
+    setStartup_.signal_clicked().connect([this] { state_->run(state_->_saveLauncherDefaults(), "saving the startup bookmark"); });
+    bar->append(setStartup_);
+    return *bar;
+}
+
+Gtk::Widget& BrowserScreen::buildToolbar() {
+    auto* bar = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 6);
+    bar->add_css_class("pelmora-toolbar");
+    auto iconButton = [&](Gtk::Button& b, const char* icon, const char* tip) {
+        b.set_icon_name(icon);
+        b.set_tooltip_text(tip);
+        b.add_css_class("flat");
+        b.set_valign(Gtk::Align::CENTER);
+        bar->append(b);
+    };
+    iconButton(back_, "go-previous-symbolic", "Back");
+    back_.signal_clicked().connect([this] { state_->run(state_->goBack(), "going back"); });
+    iconButton(forward_, "go-next-symbolic", "Forward");
+    forward_.signal_clicked().connect([this] { state_->run(state_->goForward(), "going forward"); });
+    iconButton(reload_, "view-refresh-symbolic", "Reload");
+    reload_.signal_clicked().connect([this] { state_->run(state_->reload(), "reloading"); });
+
+    address_.set_placeholder_text("Search or enter address");
+    address_.set_hexpand(true);
+    address_.set_valign(Gtk::Align::CENTER);
+    address_.set_input_purpose(Gtk::InputPurpose::URL);
+    address_.signal_activate().connect([this] {
+        state_->addressField = address_.get_text();
+        drawnAddress_ = state_->addressField;
+        state_->run(state_->_go(), "loading an address");
+    });
+    address_.signal_changed().connect([this] {
+        if (!drawing_) state_->addressField = address_.get_text();
+    });
+    bar->append(address_);
+
+    profileItems_ = Gtk::StringList::create({});
+    profilePicker_.set_model(profileItems_);
+    useEllipsizingItems(profilePicker_);
+    profilePicker_.set_tooltip_text("Profile");
+    profilePicker_.property_selected().signal_changed().connect([this] {
+        if (drawing_) return;
+        auto i = profilePicker_.get_selected();
+        if (i < profileIds_.size()) state_->run(state_->switchProfile(profileIds_[i]), "switching profile");
+    });
+    auto& profileBox = captioned("Profile", profilePicker_);
+    profileBox.set_size_request(210, -1);
+    profilePicker_.set_size_request(210, -1);
+    bar->append(profileBox);
+
+    iconButton(createProfile_, "contact-new-symbolic", "Create profile");
+    createProfile_.signal_clicked().connect([this] { state_->run(state_->_createProfile(), "creating a profile"); });
+    return *bar;
+}
+
+Gtk::Widget& BrowserScreen::buildStatusRow() {
+    auto* row = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 12);
+    row->add_css_class("pelmora-status");
+    auto* text = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 0);
+    text->set_hexpand(true);
+    profileLine_.set_xalign(0);
+    profileLine_.add_css_class("title");
+    profileLine_.set_ellipsize(Pango::EllipsizeMode::END);
+    statusLine_.set_xalign(0);
+    statusLine_.add_css_class("subtitle");
+    statusLine_.set_ellipsize(Pango::EllipsizeMode::END);
+    text->append(profileLine_);
+    text->append(statusLine_);
+    row->append(*text);
+
+    auto* debugBox = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 6);
+    debugBox->set_tooltip_text("Autofill debug");
+    debugBox->append(*Gtk::make_managed<Gtk::Label>("Debug"));
+    debug_.set_valign(Gtk::Align::CENTER);
+    debug_.property_active().signal_changed().connect([this] {
+        if (!drawing_) state_->debugEnabled = debug_.get_active();
+    });
+    debugBox->append(debug_);
+    debugBox->set_valign(Gtk::Align::CENTER);
+    row->append(*debugBox);
+
+    auto* autofillContent = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 6);
+    autofillContent->append(*iconImage("pelmora-autofill-symbolic"));
+    autofillContent->append(*Gtk::make_managed<Gtk::Label>("Autofill"));
+    autofill_.set_child(*autofillContent);
+    autofill_.add_css_class("pelmora-primary");
+    autofill_.set_valign(Gtk::Align::CENTER);
+    autofill_.signal_clicked().connect([this] {
+        if (auto p = state_->activeProfile()) state_->run(state_->_autoFill(p), "autofill");
+    });
+    row->append(autofill_);
+    return *row;
+}
+
+void BrowserScreen::drawPickers() {
+    const auto& catalogue = countryBookmarks();
+    for (guint i = 0; i < catalogue.size(); ++i)
+        if (catalogue[i].first == state_->selectedCountry) countryPicker_.set_selected(i);
+    std::vector<Glib::ustring> labels;
+    std::vector<std::string> urls;
+    if (const auto* sites = sitesOf(state_->selectedCountry))
+        for (const auto& s : *sites) {
+            labels.push_back(s.label);
+            urls.push_back(s.url);
+        }
+    if (urls != siteUrls_) {
+        siteUrls_ = urls;
+        setItems(siteItems_, labels);
+    }
+    guint selected = GTK_INVALID_LIST_POSITION;
+    for (guint i = 0; i < siteUrls_.size(); ++i)
+        if (state_->selectedSiteUrl && siteUrls_[i] == *state_->selectedSiteUrl) selected = i;
+    sitePicker_.set_selected(selected);
+    setStartup_.set_sensitive(state_->selectedSiteUrl.has_value());
+}
+
+void BrowserScreen::drawProfiles() {
+    auto list = state_->profiles();
+    std::vector<Glib::ustring> names;
+    std::vector<std::string> ids;
+    for (const auto& p : *list) {
+        names.push_back(p->displayName());
+        ids.push_back(p->id);
+    }
+    if (ids != profileIds_ || names.size() != profileItems_->get_n_items()) {
+        profileIds_ = ids;
+        setItems(profileItems_, names);
+    } else {
+        for (guint i = 0; i < names.size(); ++i)
+            if (profileItems_->get_string(i) != names[i]) {
+                setItems(profileItems_, names);
+                break;
+            }
+    }
+    guint selected = GTK_INVALID_LIST_POSITION;
+    auto active = state_->activeProfileId();
+    for (guint i = 0; i < profileIds_.size(); ++i)
+        if (active && profileIds_[i] == *active) {
+            selected = i;
+            break;
+        }
+    profilePicker_.set_selected(selected);
+}
+
+void BrowserScreen::redraw() {
+    drawing_ = true;
+    drawPickers();
+    drawProfiles();
+    if (state_->addressField != drawnAddress_) {
+        drawnAddress_ = state_->addressField;
+        address_.set_text(state_->addressField);
+    }
+    back_.set_sensitive(state_->canGoBack);
+    forward_.set_sensitive(state_->canGoForward);
+    profileLine_.set_text(state_->activeProfileLine());
+    statusLine_.set_text(state_->status);
+    debug_.set_active(state_->debugEnabled);
+    autofill_.set_sensitive(state_->autofillEnabled());
+    drawing_ = false;
+    showWebViewIfReady();
+}
+
+void BrowserScreen::showWebViewIfReady() {
+    if (!state_->webViewReady || webView_ || !ctx_.platform.webViews) return;
+    std::weak_ptr<BrowserScreenState> weak = state_;
+    auto* raw = ctx_.platform.webViews->create(
+        state_->addressField,
+        {.onCreated =
+             [weak](std::shared_ptr<WebViewController> c) {
+                 if (auto s = weak.lock()) s->run(s->onWebViewCreated(std::move(c)), "setting up the web view");
+             },
+         .onLoadFinished =
+             [weak](std::optional<std::string> url) {
+                 if (auto s = weak.lock()) s->run(s->onPageLoadFinished(std::move(url)), "page load");
+             }});
+    webView_ = Glib::wrap(raw);
+    webView_->set_hexpand(true);
+    webView_->set_vexpand(true);
+    page_.add(*webView_, "web");
+    page_.set_visible_child("web");
+}
+
+void BrowserScreen::showToast(const std::string& text) {
+    toastText_.set_text(text);
+    toast_.set_reveal_child(true);
+    toastTimer_.disconnect();
+    toastTimer_ = Glib::signal_timeout().connect_seconds(
+        [this] {
+            toast_.set_reveal_child(false);
+            return false;
+        },
+        4);
+}
+
+Task<std::optional<bool>> BrowserScreen::showDialog(DialogSpec spec) {
+    auto* window = dynamic_cast<Gtk::Window*>(get_root());
+    auto* dialog = new Gtk::MessageDialog(spec.title, false, Gtk::MessageType::QUESTION,
+                                          Gtk::ButtonsType::NONE, true);
+    if (window) dialog->set_transient_for(*window);
+    dialog->set_secondary_text(spec.message);
+    dialog->add_button(spec.cancelLabel, Gtk::ResponseType::CANCEL);
+    dialog->add_button(spec.acceptLabel, Gtk::ResponseType::ACCEPT);
+    Completion<std::optional<bool>> answered;
+    dialog->signal_response().connect([answered, dialog](int response) mutable {
+        std::optional<bool> answer;
+        if (response == Gtk::ResponseType::ACCEPT) answer = true;
+        else if (response == Gtk::ResponseType::CANCEL) answer = false;
+        dialog->hide();
+        Glib::signal_idle().connect_once([dialog] { delete dialog; });
+        answered.resolve(answer);
+    });
+    dialog->show();
+    auto result = co_await answered;
+    co_return result;
+}
+
+Task<void> BrowserScreen::showBottomPanel(std::string title, std::string text) {
+    panelTitle_.set_text(title);
+    panelText_.get_buffer()->set_text(text);
+    panelShade_.set_visible(true);
+    panel_.set_visible(true);
+    panel_.set_reveal_child(true);
+    Completion<void> closed;
+    panelClosed_ = [closed]() mutable { closed.resolve(); };
+    co_await closed;
+}
+
+void BrowserScreen::hidePanel() {
+    panel_.set_reveal_child(false);
+    panel_.set_visible(false);
+    panelShade_.set_visible(false);
+    if (auto done = std::exchange(panelClosed_, nullptr)) done();
 }
 
 }  // namespace pelmora

@@ -2,15 +2,66 @@
 #include <gtkmm.h>
 
 #include <functional>
+#include <memory>
+#include <string>
 
 #include "app/app_context.h"
+#include "features/browser/browser_screen_state.h"
 
 namespace pelmora {
 
-// The main screen (route "/"). Placeholder until the browser lands.
-class BrowserScreen : public Gtk::Box {
+// The main screen (route "/"): catalogue bar, toolbar, status row and the web view.
+// It draws BrowserScreenState and forwards the user's actions to it.
+class BrowserScreen : public Gtk::Overlay, public BrowserView {
 public:
     BrowserScreen(AppContext& ctx, std::function<void(const std::string&)> navigate);
+    ~BrowserScreen() override;
+
+    BrowserScreenState& state() { return *state_; }
+    void openUrl(const std::string& url) { state_->openUrl(url); }
+
+    // BrowserView
+    void redraw() override;
+    void showToast(const std::string& text) override;
+    Task<std::optional<bool>> showDialog(DialogSpec spec) override;
+    Task<void> showBottomPanel(std::string title, std::string text) override;
+
+private:
+    Gtk::Widget& buildFavoritesBar();
+    Gtk::Widget& buildToolbar();
+    Gtk::Widget& buildStatusRow();
+    void drawPickers();
+    void drawProfiles();
+    void showWebViewIfReady();
+    void hidePanel();
+
+    std::shared_ptr<BrowserScreenState> state_;
+    AppContext& ctx_;
+    bool drawing_ = false;  // programmatic updates must not echo back as picks
+    std::vector<sigc::connection> watches_;
+
+    Gtk::Box content_{Gtk::Orientation::VERTICAL};
+    Gtk::DropDown countryPicker_, sitePicker_, profilePicker_;
+    Glib::RefPtr<Gtk::StringList> countryItems_, siteItems_, profileItems_;
+    std::vector<std::string> siteUrls_, profileIds_;
+    Gtk::Button setStartup_, back_, forward_, reload_, createProfile_, autofill_;
+    Gtk::Entry address_;
+    std::string drawnAddress_;
+    Gtk::Label profileLine_, statusLine_;
+    Gtk::Switch debug_;
+    Gtk::Stack page_;
+    Gtk::Spinner spinner_;
+    Gtk::Widget* webView_ = nullptr;
+
+    Gtk::Revealer toast_;
+    Gtk::Label toastText_;
+    sigc::connection toastTimer_;
+
+    Gtk::Box panelShade_;
+    Gtk::Revealer panel_;
+    Gtk::Label panelTitle_;
+    Gtk::TextView panelText_;
+    std::function<void()> panelClosed_;
 };
 
 }  // namespace pelmora
