@@ -1,0 +1,289 @@
+// The TM30 fill script on imitations of the residence-notification form, run the way
+// the app runs it, then read back from the page.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "core/site_hosts.h"
+#include "features/profiles/profile.h"
+#include "support/test_env.h"
+#include "support/web_fixture.h"
+#include "web/tm30_interim_engine.h"
+
+using namespace pelmora;
+
+namespace {
+
+PassportProfile malePassport() {
+    PassportProfile p;
+    p.id = "m-1";
+    p.passportNo = "C4X7N2R91";
+    p.issuingCountry = "DEU";
+    p.nationality = "GERMAN";
+    p.firstName = "JONAS";
+    p.lastName = "HOFFMANN";
+    p.gender = "Male";
+    p.dateOfBirth = "1990-11-05";
+    return p;
+}
+
+PassportProfile withNationality(PassportProfile p, std::string nationality) {
+    p.nationality = std::move(nationality);
+    return p;
+}
+
+std::string tm30Url(const std::string& query = {}) {
+    return "https://" + std::string(hosts::kTm30) + "/tm30/residence" + query;
+}
+
+auto fillTm30(test::WebFixture& web, const PassportProfile& profile, bool debug) {
+    return test::interimFillTm30(web, profile, debug);
+}
+
+// What a field shows: an input's or select's value, else its text.
+std::string shown(test::WebFixture& web, const std::string& selector) {
+    auto v = web.eval("(e => e ? ('value' in e ? e.value : e.textContent.trim()) : '<missing>')(document.querySelector(" +
+                      nlohmann::json(selector).dump() + "))");
+    return v && v->is_string() ? v->get<std::string>() : "<not text>";
+}
+
+std::vector<std::string> pageLog(test::WebFixture& web) {
+    auto v = web.eval("window.__tm30Log");
+    return v ? v->get<std::vector<std::string>>() : std::vector<std::string>{};
+}
+
+struct Row {
+    std::string key;
+    bool ok;
+    std::string note;
+    bool operator==(const Row&) const = default;
+};
+std::ostream& operator<<(std::ostream& os, const Row& r) {
+    return os << "(" << r.key << ", " << (r.ok ? "true" : "false") << ", " << r.note << ")";
+}
+
+template <typename Result> std::vector<Row> dataRows(const Result& result) {
+    std::vector<Row> rows;
+    for (const auto& r : result.dataResults()) rows.push_back({r.key, r.ok, r.note.value_or("<absent>")});
+    return rows;
+}
+
+template <typename Result> std::vector<std::string> debugNotes(const Result& result) {
+    std::vector<std::string> notes;
+    for (const auto& r : result.debugResults()) notes.push_back(r.note.value_or(""));
+    return notes;
+}
+
+struct Field {
+    std::string selector;
+    std::string value;
+};
+
+struct VariantCase {
+    std::string name;
+    std::string page;
+    PassportProfile profile;
+    std::vector<Row> rows;
+    std::vector<Field> fields;
+    std::vector<std::string> log;
+};
+
+std::ostream& operator<<(std::ostream& os, const VariantCase& c) { return os << c.name; }
+
+std::vector<Row> textRows(const std::vector<std::string>& notes) {
+    const char* keys[] = {"passportNo", "firstName", "middleName", "lastName", "phone"};
+    std::vector<Row> rows;
+    for (size_t i = 0; i < 5; ++i) rows.push_back({keys[i], true, notes[i]});
+    return rows;
+}
+
+std::vector<Row> tenRows(std::vector<Row> text, std::vector<Row> dates) {
+    text.insert(text.end(), dates.begin(), dates.end());
+    text.push_back({"gender", true, "gender_click_select"});
+    text.push_back({"nationality", true, "nationality_search_select"});
+    return text;
+}
+
+const std::vector<Row> kBirthGroup = {
+    {"dobDay", true, "birth_group"}, {"dobMonth", true, "birth_group"}, {"dobYear", true, "birth_group"}};
+
+const std::vector<std::string> kVuetifyNotes = {
+    R"(selector:input[name="passportNo"])", R"(selector:input[name="firstName"])",
+    R"(selector:input[name="middleName"])", "label:last name / นามสกุล", R"(selector:input[type="tel"])"};
+// The first passportNo and lastName matches are hidden mirrors: the search goes on past them.
+const std::vector<std::string> kMaterialNotes = {
+    R"(selector:input[placeholder*="Passport" i])", R"(selector:input[name="firstName"])", "selector:#middleName",
+    "label:last name / นามสกุล", R"(selector:input[aria-label*="Phone" i])"};
+// Thai labels in table cells, tied to their fields by "for" only.
+const std::vector<std::string> kThaiNotes = {"label:เลขหนังสือเดินทาง", "label:ชื่อ", "label:ชื่อกลาง",
+                                             "label:นามสกุล", "label:เบอร์โทรศัพท์"};
+// Two small boxes and a year list: no group, each date part found on its own.
+const std::vector<Row> kThaiDates = {{"dobDay", true, R"(selector:input[name="birthDay"])"},
+                                     {"dobMonth", true, R"(selector:input[name="birthMonth"])"},
+                                     {"dobYear", true, "selector:#birthYear"}};
+
+std::vector<VariantCase> variantCases() {
+    const auto seed = seedProfile();
+    const auto male = malePassport();
+    return {
+        {"VuetifySeed", "tm30_vuetify.html", seed, tenRows(textRows(kVuetifyNotes), kBirthGroup),
+         {{"#input-11", "KT5092714"}, {"#input-13", "MARIVEN"}, {"#input-15", ""}, {"#input-17", "KESSLOW"},
+          {"#input-29", ""}, {"#input-19", "22"}, {"#input-21", "03"}, {"#input-23", "1968"},
+          {".v-select .selection-value", "Female / หญิง"}, {"#nationality-display", "CHINESE - CHINA (จีน)"}},
+         {"gender:Female / หญิง", "nationality-search:china", "nationality:CHINESE - CHINA (จีน)"}},
+        {"VuetifyMale", "tm30_vuetify.html", male, tenRows(textRows(kVuetifyNotes), kBirthGroup),
+         {{"#input-11", "C4X7N2R91"}, {"#input-13", "JONAS"}, {"#input-17", "HOFFMANN"}, {"#input-19", "05"},
+          {"#input-21", "11"}, {"#input-23", "1990"}, {".v-select .selection-value", "Male / ชาย"},
+          {"#nationality-display", "GERMAN - GERMANY (เยอรมนี)"}},
+         {"gender:Male / ชาย", "nationality-search:german", "nationality:GERMAN - GERMANY (เยอรมนี)"}},
+        {"MaterialSeed", "tm30_material.html", seed, tenRows(textRows(kMaterialNotes), kBirthGroup),
+         {{"#mat-input-0", "KT5092714"}, {"#mat-input-1", "MARIVEN"}, {"#middleName", ""}, {"#mat-input-3", "KESSLOW"},
+          {"#mat-input-7", ""}, {"#mat-input-4", "22"}, {"#mat-input-5", "03"}, {"#mat-input-6", "1968"},
+          {"input[type=hidden][name=passportNo]", ""}, {"input[type=hidden][name=lastName]", ""},
+          {"#mat-select-0 .mat-select-value-text", "Female / หญิง"},
+          {"#mat-select-1 .mat-select-value-text", "CHN : PEOPLE'S REPUBLIC OF CHINA"}},
+         {"gender:Female / หญิง", "nationality-search:china", "nationality:CHN : PEOPLE'S REPUBLIC OF CHINA"}},
+        {"MaterialMale", "tm30_material.html", male, tenRows(textRows(kMaterialNotes), kBirthGroup),
+         {{"#mat-input-0", "C4X7N2R91"}, {"#mat-input-3", "HOFFMANN"}, {"#mat-input-4", "05"},
+          {"#mat-input-6", "1990"}, {"#mat-select-0 .mat-select-value-text", "Male / ชาย"},
+          {"#mat-select-1 .mat-select-value-text", "DEU : GERMANY"}},
+         {"gender:Male / ชาย", "nationality-search:german", "nationality:DEU : GERMANY"}},
+        {"ThaiTableSeed", "tm30_thai_table.html", seed, tenRows(textRows(kThaiNotes), kThaiDates),
+         {{"#txtPassport", "KT5092714"}, {"#txtFirst", "MARIVEN"}, {"#txtMiddle", ""}, {"#txtLast", "KESSLOW"},
+          {"#txtTel", ""}, {"input[name=birthDay]", "22"}, {"input[name=birthMonth]", "03"}, {"#birthYear", "1968"},
+          {"#gender", "หญิง"}, {"#txtNationality", "CHN"}},
+         {"gender:หญิง", "nationality-search:china", "nationality:CHN - จีน (CHINA)"}},
+        {"ThaiTableMale", "tm30_thai_table.html", male, tenRows(textRows(kThaiNotes), kThaiDates),
+         {{"#txtPassport", "C4X7N2R91"}, {"#txtFirst", "JONAS"}, {"#txtLast", "HOFFMANN"},
+          {"input[name=birthDay]", "05"}, {"input[name=birthMonth]", "11"}, {"#birthYear", "1990"},
+          {"#gender", "ชาย"}, {"#txtNationality", "DEU"}},
+         {"gender:ชาย", "nationality-search:german", "nationality:DEU - เยอรมนี (GERMANY)"}},
+    };
+}
+
+class Tm30FillVariant : public testing::TestWithParam<VariantCase> {};
+
+TEST_P(Tm30FillVariant, FillsEveryFieldAndReportsTenRowsInOrder) {
+    const auto& c = GetParam();
+    test::WebFixture web;
+    ASSERT_TRUE(web.loadHtml(test::readFixture("pages/" + c.page), tm30Url()));
+
+    auto result = fillTm30(web, c.profile, false);
+
+    EXPECT_EQ(result.site, "tm30");
+    EXPECT_EQ(dataRows(result), c.rows);
+    EXPECT_TRUE(result.debugResults().empty());
+    EXPECT_EQ(result.successCount() + result.failCount(), 10);
+    for (const auto& f : c.fields) EXPECT_EQ(shown(web, f.selector), f.value) << f.selector;
+    EXPECT_EQ(pageLog(web), c.log);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, Tm30FillVariant, testing::ValuesIn(variantCases()),
+                         [](const auto& info) { return info.param.name; });
+
+// An option that matches nothing wanted is never clicked: the row fails and the page
+// keeps its state, rather than showing a wrong entry counted as filled.
+struct UnmatchedCase {
+    std::string name;
+    std::string page;
+    PassportProfile profile;
+    Row row;
+    std::vector<std::string> log;
+    Field untouched;
+};
+
+std::ostream& operator<<(std::ostream& os, const UnmatchedCase& c) { return os << c.name; }
+
+class Tm30FillUnmatchedOption : public testing::TestWithParam<UnmatchedCase> {};
+
+TEST_P(Tm30FillUnmatchedOption, ClicksNothingAndFails) {
+    const auto& c = GetParam();
+    test::WebFixture web;
+    ASSERT_TRUE(web.loadHtml(test::readFixture("pages/" + c.page), tm30Url()));
+
+    auto result = fillTm30(web, c.profile, true);
+
+    auto rows = dataRows(result);
+    ASSERT_EQ(rows.size(), 10u);
+    EXPECT_EQ(rows[9], c.row);
+    EXPECT_EQ(result.failCount(), 1);
+    EXPECT_EQ(pageLog(web), c.log);
+    EXPECT_EQ(shown(web, c.untouched.selector), c.untouched.value);
+    auto notes = debugNotes(result);
+    ASSERT_FALSE(notes.empty());
+    EXPECT_EQ(notes.back(), "nationality: optionPicked=false");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, Tm30FillUnmatchedOption,
+    testing::Values(
+        // The filter leaves no option; the page's breadcrumbs are still list items.
+        UnmatchedCase{"NationalityNotInList", "tm30_vuetify.html", withNationality(seedProfile(), "ATLANTEAN"),
+                      {"nationality", false, "nationality_search_failed"},
+                      {"gender:Female / หญิง", "nationality-search:atlantean"},
+                      {"#nationality-display", ""}},
+        // Nothing to search for and nothing wanted: the open list is left alone.
+        UnmatchedCase{"EmptyNationality", "tm30_vuetify.html", withNationality(seedProfile(), ""),
+                      {"nationality", false, "nationality_search_failed"},
+                      {"gender:Female / หญิง"},
+                      {"#nationality-display", ""}},
+        UnmatchedCase{"EmptyNationalityOpenList", "tm30_material.html", withNationality(malePassport(), ""),
+                      {"nationality", false, "nationality_search_failed"},
+                      {"gender:Male / ชาย"},
+                      {"#mat-select-1 .mat-select-value-text", ""}},
+        UnmatchedCase{"NationalityNotInThaiList", "tm30_thai_table.html", withNationality(malePassport(), "NEPALESE"),
+                      {"nationality", false, "nationality_search_failed"},
+                      {"gender:ชาย", "nationality-search:nepalese"},
+                      {"#txtNationality", ""}}),
+    [](const auto& info) { return info.param.name; });
+
+// Debug rows: numbered from 1, only from the gender, nationality and dropdown steps.
+struct DebugCase {
+    std::string name;
+    std::string page;
+    std::vector<std::string> messages;  // regular expressions, one per debug row
+};
+
+std::ostream& operator<<(std::ostream& os, const DebugCase& c) { return os << c.name; }
+
+class Tm30FillDebug : public testing::TestWithParam<DebugCase> {};
+
+TEST_P(Tm30FillDebug, NumbersTheStepMessages) {
+    const auto& c = GetParam();
+    test::WebFixture web;
+    ASSERT_TRUE(web.loadHtml(test::readFixture("pages/" + c.page), tm30Url()));
+
+    auto result = fillTm30(web, seedProfile(), true);
+
+    auto debug = result.debugResults();
+    ASSERT_EQ(debug.size(), c.messages.size());
+    for (size_t i = 0; i < debug.size(); ++i) {
+        EXPECT_EQ(debug[i].key, "_debug:" + std::to_string(i + 1));
+        EXPECT_TRUE(debug[i].ok);
+        EXPECT_TRUE(std::regex_match(debug[i].note.value_or(""), std::regex(c.messages[i])))
+            << debug[i].note.value_or("<absent>") << " !~ " << c.messages[i];
+    }
+    EXPECT_EQ(result.dataResults().size(), 10u);
+    EXPECT_EQ(result.successCount(), 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, Tm30FillDebug,
+    testing::Values(
+        DebugCase{"SearchButton", "tm30_vuetify.html",
+                  {"gender: labelFound=true", "openDropdownNearLabel: triggers=[1-9][0-9]*",
+                   "gender: dropdownOpened=true", "gender: optionPicked=true", "nationality: labelFound=true",
+                   "nationality: searchButtonFound=true", "nationality: popupSearchInput=true",
+                   "nationality: optionPicked=true"}},
+        // No search button: the nationality list is opened like the gender list.
+        DebugCase{"SearchInsideTheList", "tm30_material.html",
+                  {"gender: labelFound=true", "openDropdownNearLabel: triggers=2", "gender: dropdownOpened=true",
+                   "gender: optionPicked=true", "nationality: labelFound=true",
+                   "nationality: searchButtonFound=false", "openDropdownNearLabel: triggers=2",
+                   "nationality: dropdownOpened=true", "nationality: popupSearchInput=true",
+                   "nationality: optionPicked=true"}}),
+    [](const auto& info) { return info.param.name; });
+
+}  // namespace
