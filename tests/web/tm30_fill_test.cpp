@@ -2,6 +2,8 @@
 // the app runs it, then read back from the page.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <iostream>
 #include <regex>
 #include <string>
 #include <vector>
@@ -285,5 +287,20 @@ INSTANTIATE_TEST_SUITE_P(
                    "nationality: dropdownOpened=true", "nationality: popupSearchInput=true",
                    "nationality: optionPicked=true"}}),
     [](const auto& info) { return info.param.name; });
+
+// Not a check: how long one run takes on the page's real clock. Run it with
+//   xvfb-run -a env WEBKIT_DISABLE_COMPOSITING_MODE=1 GSK_RENDERER=cairo build/tests/pelmora-web-tests \
+//     --gtest_also_run_disabled_tests --gtest_filter='Tm30FillTiming.*'
+TEST(Tm30FillTiming, DISABLED_OneRunOnTheRealClock) {
+    test::WebFixture web;
+    ASSERT_TRUE(web.loadHtml(test::readFixture("pages/tm30_vuetify.html"), tm30Url("?clock=real")));
+    auto start = std::chrono::steady_clock::now();
+    auto result = fillTm30(web, seedProfile(), false);
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    std::cout << "TM30 run on tm30_vuetify.html: " << ms << " ms, " << result.successCount() << " ok, "
+              << result.failCount() << " failed" << std::endl;
+    RecordProperty("run_ms", static_cast<int>(ms));
+    EXPECT_EQ(result.dataResults().size(), 10u);
+}
 
 }  // namespace
