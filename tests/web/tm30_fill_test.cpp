@@ -2,6 +2,7 @@
 // the app runs it, then read back from the page.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <iostream>
 #include <regex>
@@ -286,6 +287,45 @@ INSTANTIATE_TEST_SUITE_P(
                    "nationality: searchButtonFound=false", "openDropdownNearLabel: triggers=2",
                    "nationality: dropdownOpened=true", "nationality: popupSearchInput=true",
                    "nationality: optionPicked=true"}}),
+    [](const auto& info) { return info.param.name; });
+
+// A field or label the page lacks fails its own row; the run goes on to the end.
+struct MissingCase {
+    std::string name;
+    std::string removeJs;  // run on the main page before the fill
+    Row row;
+    std::vector<std::string> log;
+};
+
+std::ostream& operator<<(std::ostream& os, const MissingCase& c) { return os << c.name; }
+
+class Tm30FillMissing : public testing::TestWithParam<MissingCase> {};
+
+TEST_P(Tm30FillMissing, FailsThatRowAndFinishesTheRun) {
+    const auto& c = GetParam();
+    test::WebFixture web;
+    ASSERT_TRUE(web.loadHtml(test::readFixture("pages/tm30_vuetify.html"), tm30Url()));
+    web.eval(c.removeJs + "; 0");
+
+    auto result = fillTm30(web, seedProfile(), false);
+
+    auto rows = dataRows(result);
+    ASSERT_EQ(rows.size(), 10u);
+    EXPECT_EQ(std::count(rows.begin(), rows.end(), c.row), 1) << c.row;
+    EXPECT_EQ(result.successCount(), 9);
+    EXPECT_EQ(result.failCount(), 1);
+    EXPECT_EQ(pageLog(web), c.log);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MainPage, Tm30FillMissing,
+    testing::Values(
+        MissingCase{"NoMiddleNameField", "document.getElementById('input-15').closest('.v-col').remove()",
+                    {"middleName", false, "not_found"},
+                    {"gender:Female / หญิง", "nationality-search:china", "nationality:CHINESE - CHINA (จีน)"}},
+        MissingCase{"NoGenderField", "document.querySelector('.v-select').closest('.v-col').remove()",
+                    {"gender", false, "gender_click_failed"},
+                    {"nationality-search:china", "nationality:CHINESE - CHINA (จีน)"}}),
     [](const auto& info) { return info.param.name; });
 
 // Not a check: how long one run takes on the page's real clock. Run it with
