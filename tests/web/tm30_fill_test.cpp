@@ -10,10 +10,12 @@
 #include <vector>
 
 #include "core/site_hosts.h"
+#include "core/url.h"
+#include "features/browser/autofill/autofill_engine.h"
+#include "features/browser/browser_screen_state.h"
 #include "features/profiles/profile.h"
 #include "support/test_env.h"
 #include "support/web_fixture.h"
-#include "web/tm30_interim_engine.h"
 
 using namespace pelmora;
 
@@ -41,8 +43,10 @@ std::string tm30Url(const std::string& query = {}) {
     return "https://" + std::string(hosts::kTm30) + "/tm30/residence" + query;
 }
 
-auto fillTm30(test::WebFixture& web, const PassportProfile& profile, bool debug) {
-    return test::interimFillTm30(web, profile, debug);
+FillRunResult fillTm30(test::WebFixture& web, const PassportProfile& profile, bool debug,
+                       const std::string& url = tm30Url()) {
+    AutofillEngine engine;
+    return test::runTask(engine.fill(web.controller, debug, profile, *Url::parse(url)));
 }
 
 // What a field shows: an input's or select's value, else its text.
@@ -67,13 +71,13 @@ std::ostream& operator<<(std::ostream& os, const Row& r) {
     return os << "(" << r.key << ", " << (r.ok ? "true" : "false") << ", " << r.note << ")";
 }
 
-template <typename Result> std::vector<Row> dataRows(const Result& result) {
+std::vector<Row> dataRows(const FillRunResult& result) {
     std::vector<Row> rows;
     for (const auto& r : result.dataResults()) rows.push_back({r.key, r.ok, r.note.value_or("<absent>")});
     return rows;
 }
 
-template <typename Result> std::vector<std::string> debugNotes(const Result& result) {
+std::vector<std::string> debugNotes(const FillRunResult& result) {
     std::vector<std::string> notes;
     for (const auto& r : result.debugResults()) notes.push_back(r.note.value_or(""));
     return notes;
@@ -328,6 +332,52 @@ INSTANTIATE_TEST_SUITE_P(
                     {"nationality-search:china", "nationality:CHINESE - CHINA (จีน)"}}),
     [](const auto& info) { return info.param.name; });
 
+// The Autofill command on the main page: the status counts the ten data rows.
+class NoScreen : public BrowserView {
+public:
+    std::vector<std::string> toasts;
+    void redraw() override {}
+    void showToast(const std::string& text) override { toasts.push_back(text); }
+    Task<std::optional<bool>> showDialog(DialogSpec) override { co_return std::nullopt; }
+    Task<void> showBottomPanel(std::string, std::string) override { co_return; }
+};
+
+struct StatusCase {
+    std::string name;
+    PassportProfile profile;
+    std::string status;
+    std::string toast;
+};
+
+std::ostream& operator<<(std::ostream& os, const StatusCase& c) { return os << c.name; }
+
+class Tm30AutofillCommand : public testing::TestWithParam<StatusCase> {};
+
+TEST_P(Tm30AutofillCommand, StatusCountsTenRows) {
+    const auto& c = GetParam();
+    test::WebFixture web;
+    ASSERT_TRUE(web.loadHtml(test::readFixture("pages/tm30_vuetify.html"), tm30Url()));
+    StateScope scope;
+    PlatformServices platform;
+    NoScreen view;
+    auto state = std::make_shared<BrowserScreenState>(scope, platform, view);
+    state->webViewController = web.controller;
+    state->currentUri = *Url::parse(tm30Url());
+
+    test::runTask(state->_autoFill(std::make_shared<const PassportProfile>(c.profile)));
+
+    EXPECT_EQ(state->status, c.status);
+    EXPECT_EQ(view.toasts, std::vector<std::string>{c.toast});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MainPage, Tm30AutofillCommand,
+    testing::Values(StatusCase{"AllFilled", seedProfile(), "Autofill tm30: 10 ok, 0 failed",
+                               "Filled 10 field(s), 0 missing."},
+                    StatusCase{"NationalityNotInList", withNationality(malePassport(), "ATLANTEAN"),
+                               "Autofill tm30: 9 ok, 1 failed", "Filled 9 field(s), 1 missing."}),
+    [](const auto& info) { return info.param.name; });
+
 // Not a check: how long one run takes on the page's real clock. Run it with
 //   xvfb-run -a env WEBKIT_DISABLE_COMPOSITING_MODE=1 GSK_RENDERER=cairo build/tests/pelmora-web-tests \
 //     --gtest_also_run_disabled_tests --gtest_filter='Tm30FillTiming.*'
@@ -335,7 +385,7 @@ TEST(Tm30FillTiming, DISABLED_OneRunOnTheRealClock) {
     test::WebFixture web;
     ASSERT_TRUE(web.loadHtml(test::readFixture("pages/tm30_vuetify.html"), tm30Url("?clock=real")));
     auto start = std::chrono::steady_clock::now();
-    auto result = fillTm30(web, seedProfile(), false);
+    auto result = fillTm30(web, seedProfile(), false, tm30Url("?clock=real"));
     auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
     std::cout << "TM30 run on tm30_vuetify.html: " << ms << " ms, " << result.successCount() << " ok, "
               << result.failCount() << " failed" << std::endl;
