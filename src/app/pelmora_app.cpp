@@ -33,6 +33,8 @@ void PelmoraApp::navigate(const std::string& path) {
     std::string target = path == "/profiles" ? path : "/";
     route_ = target;
     set_visible_child(screenFor(target));
+    if (auto* window = dynamic_cast<Gtk::Window*>(get_root()))
+        window->set_title(target == "/profiles" ? "Pelmora \u2022 Profiles" : kAppTitle);
 }
 
 void PelmoraApp::openUrl(const std::string& url) {
