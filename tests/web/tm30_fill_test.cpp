@@ -123,9 +123,10 @@ const std::vector<std::string> kVuetifyNotes = {
 const std::vector<std::string> kMaterialNotes = {
     R"(selector:input[placeholder*="Passport" i])", R"(selector:input[name="firstName"])", "selector:#middleName",
     "label:last name / นามสกุล", R"(selector:input[aria-label*="Phone" i])"};
-// Thai labels in table cells, tied to their fields by "for" only.
-const std::vector<std::string> kThaiNotes = {"label:เลขหนังสือเดินทาง", "label:ชื่อ", "label:ชื่อกลาง",
-                                             "label:นามสกุล", "label:เบอร์โทรศัพท์"};
+// Thai labels in table cells, tied to their fields by "for" only; a long label is cut to 60 characters.
+const std::vector<std::string> kThaiNotes = {
+    "label:เลขหนังสือเดินทาง", "label:ชื่อ", "label:ชื่อกลาง", "label:นามสกุล",
+    "label:เบอร์โทรศัพท์ที่สามารถติดต่อได้ระหว่างพักอาศัยอยู่ในราชอาณาจ"};
 // Two small boxes and a year list: no group, each date part found on its own.
 const std::vector<Row> kThaiDates = {{"dobDay", true, R"(selector:input[name="birthDay"])"},
                                      {"dobMonth", true, R"(selector:input[name="birthMonth"])"},
