@@ -39,6 +39,14 @@ CommandLine parse(const std::vector<std::string>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Usage and command-line faults are answered here, without a display or a session bus.
+    if (auto c = parse({argv, argv + argc}); c.help) {
+        std::cout << kUsage;
+        return 0;
+    } else if (!c.error.empty()) {
+        std::cerr << c.error << "\n" << kUsage;
+        return 2;
+    }
     if (!std::getenv("GSK_RENDERER")) setenv("GSK_RENDERER", "cairo", 0);  // GL costs ~1 s on llvmpipe
     auto app = Gtk::Application::create("app.pelmora.Pelmora", Gio::Application::Flags::HANDLES_COMMAND_LINE);
     pelmora::MainWindow* window = nullptr;
