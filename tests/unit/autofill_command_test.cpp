@@ -119,6 +119,8 @@ struct PageRow {
     const char* lastStatus;
 };
 
+void PrintTo(const PageRow& r, std::ostream* os) { *os << r.name; }
+
 class AutofillCommandPages : public AutofillCommand, public testing::WithParamInterface<PageRow> {};
 
 TEST_P(AutofillCommandPages, UnsupportedPagesReportZeroAndNoLog) {

@@ -148,6 +148,8 @@ struct DecodeRow {
     std::vector<FillFieldResult> expected;
 };
 
+void PrintTo(const DecodeRow& r, std::ostream* os) { *os << r.name; }
+
 class DecodeTest : public testing::TestWithParam<DecodeRow> {};
 
 TEST_P(DecodeTest, Rows) {

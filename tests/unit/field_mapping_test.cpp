@@ -49,6 +49,8 @@ struct DateRow {
     const char* day;
 };
 
+void PrintTo(const DateRow& r, std::ostream* os) { *os << r.name; }
+
 class DateOfBirthTest : public testing::TestWithParam<DateRow> {};
 
 TEST_P(DateOfBirthTest, SplitsIntoParts) {

@@ -14,6 +14,8 @@ struct DetectRow {
     SupportedSite expected;
 };
 
+void PrintTo(const DetectRow& r, std::ostream* os) { *os << r.name; }
+
 class PageDetectorTest : public testing::TestWithParam<DetectRow> {};
 
 TEST_P(PageDetectorTest, Classifies) {
