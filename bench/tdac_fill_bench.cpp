@@ -1,0 +1,97 @@
+// One TDAC fill run on the main fixture page in the real web view, on the page's real clock.
+// Counters: pauses_ms, the sum of the delays the script itself asked for (its sleep calls),
+// and other_ms, the rest of the run (field search, events, the page's own work, timer latency).
+#include <benchmark/benchmark.h>
+#include <gtk/gtk.h>
+#include <webkit/webkit.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+
+#include "core/spawn.h"
+#include "core/site_hosts.h"
+#include "features/browser/autofill/autofill_engine.h"
+#include "platform/linux/webkit_web_view.h"
+
+using namespace pelmora;
+
+namespace {
+
+// Adds up the delays of timers started from the fill script's sleep().
+constexpr const char* kCountPauses = R"JS((() => {
+  window.__pauseMs = 0;
+  const previous = window.setTimeout;
+  window.setTimeout = function (fn, ms, ...rest) {
+    if (/\bsleep\b/.test(new Error().stack || '')) window.__pauseMs += Number(ms) || 0;
+    return previous.call(window, fn, ms, ...rest);
+  };
+  return true;
+})())JS";
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+template <typename Pred> void pumpUntil(Pred done) {
+    while (!done()) g_main_context_iteration(nullptr, TRUE);
+}
+
+template <typename T> T run(Task<T> task) {
+    std::optional<T> out;
+    spawn([](Task<T> t, std::optional<T>& o) -> Task<void> { o.emplace(co_await std::move(t)); }(std::move(task), out),
+          "bench");
+    pumpUntil([&] { return out.has_value(); });
+    return std::move(*out);
+}
+
+void BM_TdacFillMainFixture(benchmark::State& state) {
+    const std::string html = readFile(std::string(PELMORA_SOURCE_DIR) + "/tests/fixtures/pages/tdac_arrival_card.html");
+    const std::string address = std::string("https://") + hosts::kTdac + "/arrival-card/";
+    WebKitWebViewFactory factory(true);
+    int loads = 0;
+    auto controller = factory.createController({.onCreated = {}, .onLoadFinished = [&](auto) { ++loads; }});
+    GtkWidget* window = gtk_window_new();
+    gtk_window_set_default_size(GTK_WINDOW(window), 1200, 900);
+    gtk_window_set_child(GTK_WINDOW(window), GTK_WIDGET(controller->view()));
+    gtk_window_present(GTK_WINDOW(window));
+    double pauses = 0, rows = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const int before = loads;
+        webkit_web_view_load_html(controller->view(), html.c_str(), address.c_str());
+        pumpUntil([&] { return loads > before; });
+        run(controller->evaluateJavascript(kCountPauses, {}));
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        AutofillEngine engine;
+        FillRunResult r = run(engine.fill(controller, false, seedProfile(), *Url::parse(address)));
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(ms / 1000.0);
+        state.PauseTiming();
+        pauses = run(controller->evaluateJavascript("window.__pauseMs", {})).value_or(0).get<double>();
+        rows = r.successCount();
+        state.counters["pauses_ms"] = pauses;
+        state.counters["other_ms"] = ms - pauses;
+        state.counters["ok_rows"] = rows;
+        state.ResumeTiming();
+    }
+    gtk_window_set_child(GTK_WINDOW(window), nullptr);
+    gtk_window_destroy(GTK_WINDOW(window));
+}
+
+BENCHMARK(BM_TdacFillMainFixture)->UseManualTime()->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!std::getenv("GSK_RENDERER")) setenv("GSK_RENDERER", "cairo", 0);
+    gtk_init();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
