@@ -95,11 +95,13 @@ public:
     Task<void> _injectCredentialSubmitHook(std::shared_ptr<WebViewController> controller);
     Task<void> _autofillLoginIfSaved(std::shared_ptr<WebViewController> controller, std::string pageUrl);
     Task<void> _onCredentialSubmitted(std::string username, std::string password, std::string pageUrl);
+    static bool _looksLikeLoginPage(const Url& url);
 
     // --- TDAC phone capture (tdac_phone_capture.cpp) ---
     void onTdacPhoneMessage(const std::vector<nlohmann::json>& args);
     Task<void> _injectTdacPhoneSubmitHook(std::shared_ptr<WebViewController> controller, std::string pageUrl);
     Task<void> _onTdacPhoneSubmitted(std::string phone, std::string pageUrl);
+    static bool _looksLikeTdacArrival(const Url& url);
 
 private:
     StateScope& scope_;

@@ -7,13 +7,24 @@
 
 namespace pelmora {
 
-// Per-profile, per-host snapshots of the web view's cookies in the key-value store.
+// Per-profile, per-host snapshots of the web view's cookies in the key-value store,
+// under "cookies::" + profile id + "::" + host.
 class ProfileCookieStore {
 public:
     ProfileCookieStore(std::shared_ptr<KeyValueStoreFactory> kv, std::shared_ptr<CookieJar> jar)
         : kv_(std::move(kv)), jar_(std::move(jar)) {}
+
+    // Writes the cookies the web view holds for the page as the profile's snapshot for its host
+    // (an empty array too). Does nothing for an empty id or an address without host.
     Task<void> saveFor(std::string profileId, std::string pageUrl);
+    // Sets the snapshot's cookies under the page address, one after another. Cookies already
+    // held stay. Throws for a snapshot that is not JSON, not an array or holds a non-object;
+    // cookies set before that point stay set.
     Task<void> restoreFor(std::string profileId, std::string pageUrl);
+
+    static std::string keyFor(const std::string& profileId, const std::string& host) {
+        return "cookies::" + profileId + "::" + host;
+    }
 
 private:
     std::shared_ptr<KeyValueStoreFactory> kv_;

@@ -1,4 +1,6 @@
 #pragma once
+#include <nlohmann/json.hpp>
+
 #include <memory>
 #include <optional>
 #include <string>
@@ -8,12 +10,37 @@
 
 namespace pelmora {
 
-// Saved logins per profile and host: the entry in the key-value store, the password
-// in the secret store.
+// One saved login; exists only with all three fields non-empty.
+struct SavedCredential {
+    std::string username;
+    std::string password;
+    std::string host;
+
+    // The key-value entry: "username" and "host", never the password.
+    nlohmann::ordered_json toJson() const;
+    // From a decoded entry and the secret store's password (if any); an entry's own
+    // "password" member (older entries) serves when the secret store has none.
+    static std::optional<SavedCredential> fromJson(const nlohmann::json& entry,
+                                                   const std::optional<std::string>& storedPassword);
+};
+
+// Saved logins per profile and host under "creds::" + profile id + "::" + host: the entry
+// in the key-value store, the password in the secret store under the same key text.
 class ProfileCredentialStore {
 public:
     ProfileCredentialStore(std::shared_ptr<KeyValueStoreFactory> kv, std::shared_ptr<SecretStore> secrets)
         : kv_(std::move(kv)), secrets_(std::move(secrets)) {}
+
+    // Nothing for no entry or an unusable one; throws for an entry that is not a JSON object,
+    // and SecretStoreUnavailable when the secret store cannot be asked.
+    Task<std::optional<SavedCredential>> read(std::string host, std::string profileId);
+    // The password goes to the secret store first: when that fails (SecretStoreUnavailable)
+    // nothing is written anywhere.
+    Task<void> save(std::string host, std::string password, std::string profileId, std::string username);
+
+    static std::string keyFor(const std::string& profileId, const std::string& host) {
+        return "creds::" + profileId + "::" + host;
+    }
 
 private:
     std::shared_ptr<KeyValueStoreFactory> kv_;

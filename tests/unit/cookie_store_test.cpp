@@ -1,0 +1,202 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "features/browser/cookie_store.h"
+#include "support/fakes.h"
+#include "support/run_loop.h"
+
+using namespace pelmora;
+using nlohmann::json;
+
+namespace {
+
+const char* kPage = "https://tdac.immigration.go.th/arrival-card/?step=2";
+const char* kKey = "cookies::seed-1::tdac.immigration.go.th";
+
+std::int64_t nowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+constexpr std::int64_t kDayMs = 86'400'000;
+
+struct Fixture {
+    std::shared_ptr<test::FakeKeyValueStore> kv = std::make_shared<test::FakeKeyValueStore>();
+    std::shared_ptr<test::FakeCookieJar> jar = std::make_shared<test::FakeCookieJar>();
+    ProfileCookieStore store{kv, jar};
+};
+
+}  // namespace
+
+TEST(ProfileCookieStore, SaveWritesTheSevenMembersInOrder) {
+    Fixture f;
+    Cookie session;
+    session.name = "sid";
+    session.value = "a b;c";
+    Cookie lasting{.name = "lang", .value = "th", .domain = ".immigration.go.th", .path = "/arrival-card",
+                   .expiresDateMs = 4102444800123, .isSecure = true, .isHttpOnly = true};
+    f.jar->cookiesByUrl[kPage] = {session, lasting};
+    test::runTask(f.store.saveFor("seed-1", kPage));
+    EXPECT_EQ(f.jar->log, std::vector<std::string>{std::string("getCookies ") + kPage});
+    EXPECT_EQ(f.kv->entries[kKey],
+              R"([{"name":"sid","value":"a b;c","domain":null,"path":null,"expiresDate":null,"isSecure":false,"isHttpOnly":false},)"
+              R"({"name":"lang","value":"th","domain":".immigration.go.th","path":"/arrival-card","expiresDate":4102444800123,"isSecure":true,"isHttpOnly":true}])");
+}
+
+TEST(ProfileCookieStore, SaveWithoutCookiesWritesAnEmptyArrayOverTheOldSnapshot) {
+    Fixture f;
+    f.kv->entries[kKey] = R"([{"name":"old","value":"1"}])";
+    test::runTask(f.store.saveFor("seed-1", kPage));
+    EXPECT_EQ(f.kv->entries[kKey], "[]");
+}
+
+TEST(ProfileCookieStore, KeyUsesTheLowerCaseHostWithoutPortPathOrQuery) {
+    Fixture f;
+    test::runTask(f.store.saveFor("3f2b1c4e-9d8a-4b7c-8e6f-0a1b2c3d4e5f", "https://Login.Example.GO.th:8443/a/b?c=d#e"));
+    EXPECT_EQ(f.kv->writeLog, std::vector<std::string>{"cookies::3f2b1c4e-9d8a-4b7c-8e6f-0a1b2c3d4e5f::login.example.go.th"});
+}
+
+struct NoOpRow {
+    const char* name;
+    const char* profileId;
+    const char* url;
+};
+class CookieStoreNoOp : public ::testing::TestWithParam<NoOpRow> {};
+
+TEST_P(CookieStoreNoOp, NeitherOperationTouchesAnything) {
+    Fixture f;
+    f.kv->entries["cookies::seed-1::"] = R"([{"name":"x","value":"1"}])";
+    test::runTask(f.store.saveFor(GetParam().profileId, GetParam().url));
+    test::runTask(f.store.restoreFor(GetParam().profileId, GetParam().url));
+    EXPECT_TRUE(f.kv->writeLog.empty());
+    EXPECT_TRUE(f.jar->log.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, CookieStoreNoOp,
+                         ::testing::Values(NoOpRow{"EmptyProfileId", "", "https://tdac.immigration.go.th/"},
+                                           NoOpRow{"FileAddress", "seed-1", "file:///tmp/page.html"},
+                                           NoOpRow{"AboutBlank", "seed-1", "about:blank"},
+                                           NoOpRow{"Unparsable", "seed-1", "http://[broken/"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// One snapshot element and the cookie it restores to (nothing: skipped).
+struct DecodeRow {
+    const char* name;
+    const char* element;
+    std::optional<Cookie> expected;
+    bool fallbackExpiry = false;
+};
+
+class CookieDecoding : public ::testing::TestWithParam<DecodeRow> {};
+
+TEST_P(CookieDecoding, RestoresTheElementAsTheTableSays) {
+    const auto& row = GetParam();
+    Fixture f;
+    f.kv->entries[kKey] = std::string("[") + row.element + "]";
+    std::int64_t before = nowMs();
+    test::runTask(f.store.restoreFor("seed-1", kPage));
+    std::int64_t after = nowMs();
+    if (!row.expected) {
+        EXPECT_TRUE(f.jar->setCookies.empty());
+        return;
+    }
+    ASSERT_EQ(f.jar->setCookies.size(), 1u);
+    const auto& [url, c] = f.jar->setCookies[0];
+    const Cookie& e = *row.expected;
+    EXPECT_EQ(url, kPage);
+    EXPECT_EQ(c.name, e.name);
+    EXPECT_EQ(c.value, e.value);
+    EXPECT_EQ(c.domain, e.domain);
+    EXPECT_EQ(c.path, e.path);
+    EXPECT_EQ(c.isSecure, e.isSecure);
+    EXPECT_EQ(c.isHttpOnly, e.isHttpOnly);
+    ASSERT_TRUE(c.expiresDateMs.has_value());
+    if (row.fallbackExpiry) {
+        EXPECT_GE(*c.expiresDateMs, before + kDayMs);
+        EXPECT_LE(*c.expiresDateMs, after + kDayMs);
+    } else {
+        EXPECT_EQ(c.expiresDateMs, e.expiresDateMs);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, CookieDecoding,
+    ::testing::Values(
+        DecodeRow{"AllMembers",
+                  R"({"name":"sid","value":"v","domain":".go.th","path":"/p","expiresDate":1700000000123,"isSecure":true,"isHttpOnly":true})",
+                  Cookie{"sid", "v", ".go.th", "/p", 1700000000123, true, true}},
+        DecodeRow{"NullExpiryGetsOneDayFromNow",
+                  R"({"name":"sid","value":"v","domain":null,"path":null,"expiresDate":null,"isSecure":null,"isHttpOnly":null})",
+                  Cookie{"sid", "v", std::nullopt, "/", {}, false, false}, true},
+        DecodeRow{"PastExpiryKeptAsItIs", R"({"name":"old","value":"v","expiresDate":-5})",
+                  Cookie{"old", "v", std::nullopt, "/", -5, false, false}},
+        DecodeRow{"FractionExpiryGetsTheFallback", R"({"name":"f","value":"v","expiresDate":1700000000123.5})",
+                  Cookie{"f", "v", std::nullopt, "/", {}, false, false}, true},
+        DecodeRow{"StringExpiryGetsTheFallback", R"({"name":"s","value":"v","expiresDate":"1700000000123"})",
+                  Cookie{"s", "v", std::nullopt, "/", {}, false, false}, true},
+        DecodeRow{"MissingMembersGetDefaults", R"({"name":"bare"})",
+                  Cookie{"bare", "", std::nullopt, "/", {}, false, false}, true},
+        DecodeRow{"StringTrueIsNotSecure", R"({"name":"t","value":"v","expiresDate":1,"isSecure":"true","isHttpOnly":1})",
+                  Cookie{"t", "v", std::nullopt, "/", 1, false, false}},
+        DecodeRow{"NumericNameAndValueTakeTheirWrittenForm", R"({"name":5,"value":42,"domain":7,"path":true,"expiresDate":2})",
+                  Cookie{"5", "42", "7", "true", 2, false, false}},
+        DecodeRow{"EmptyNameIsSkipped", R"({"name":"","value":"v"})", std::nullopt},
+        DecodeRow{"NullNameIsSkipped", R"({"name":null,"value":"v"})", std::nullopt},
+        DecodeRow{"MissingNameIsSkipped", R"({"value":"v"})", std::nullopt}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ProfileCookieStore, RestoreSetsCookiesInSnapshotOrderUnderThePageAddress) {
+    Fixture f;
+    f.kv->entries[kKey] = R"([{"name":"b","value":"2"},{"name":"","value":"skip"},{"name":"a","value":"1"},{"name":"c"}])";
+    test::runTask(f.store.restoreFor("seed-1", kPage));
+    EXPECT_EQ(f.jar->log, (std::vector<std::string>{"setCookie b", "setCookie a", "setCookie c"}));
+    // One fallback for the whole call.
+    EXPECT_EQ(f.jar->setCookies[0].second.expiresDateMs, f.jar->setCookies[2].second.expiresDateMs);
+}
+
+TEST(ProfileCookieStore, RestoreWithoutSnapshotDoesNothing) {
+    for (auto stored : {std::optional<std::string>{}, std::optional<std::string>{""}}) {
+        Fixture f;
+        if (stored) f.kv->entries[kKey] = *stored;
+        test::runTask(f.store.restoreFor("seed-1", kPage));
+        EXPECT_TRUE(f.jar->log.empty());
+    }
+}
+
+struct BadSnapshotRow {
+    const char* name;
+    const char* snapshot;
+    std::size_t setBeforeFailure;
+};
+class CookieBadSnapshot : public ::testing::TestWithParam<BadSnapshotRow> {};
+
+TEST_P(CookieBadSnapshot, RestoreFailsAndKeepsWhatItSetBefore) {
+    Fixture f;
+    f.kv->entries[kKey] = GetParam().snapshot;
+    EXPECT_ANY_THROW(test::runTask(f.store.restoreFor("seed-1", kPage)));
+    EXPECT_EQ(f.jar->setCookies.size(), GetParam().setBeforeFailure);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, CookieBadSnapshot,
+                         ::testing::Values(BadSnapshotRow{"NotJson", "[{\"name\":", 0},
+                                           BadSnapshotRow{"ObjectAtTop", R"({"name":"a","value":"1"})", 0},
+                                           BadSnapshotRow{"StringAtTop", R"("[]")", 0},
+                                           BadSnapshotRow{"NonObjectAfterAGoodOne",
+                                                          R"([{"name":"a","value":"1"},"b",{"name":"c"}])", 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ProfileCookieStore, FailuresOfTheCookieJarOrStorePassToTheCaller) {
+    Fixture f;
+    f.kv->entries[kKey] = R"([{"name":"kept"}])";
+    f.jar->fail = true;
+    EXPECT_THROW(test::runTask(f.store.saveFor("seed-1", kPage)), std::runtime_error);
+    EXPECT_EQ(f.kv->entries[kKey], R"([{"name":"kept"}])");
+    EXPECT_THROW(test::runTask(f.store.restoreFor("seed-1", kPage)), std::runtime_error);
+
+    Fixture g;
+    g.kv->failWrites = true;
+    EXPECT_THROW(test::runTask(g.store.saveFor("seed-1", kPage)), std::runtime_error);
+    g.kv->failReads = true;
+    EXPECT_THROW(test::runTask(g.store.restoreFor("seed-1", kPage)), std::runtime_error);
+}
