@@ -1,0 +1,61 @@
+#include <gtest/gtest.h>
+#include <glib.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "core/uuid.h"
+#include "features/browser/credential_store.h"
+#include "platform/linux/libsecret_store.h"
+#include "platform/linux/sqlite_key_value_store.h"
+#include "support/run_loop.h"
+#include "support/test_env.h"
+
+using namespace pelmora;
+
+namespace {
+
+// Every byte of every file in the data folder (the database, its WAL and shared-memory files).
+std::string allFilesIn(const std::string& dir) {
+    std::string all;
+    GDir* d = g_dir_open(dir.c_str(), 0, nullptr);
+    if (!d) return all;
+    while (const char* name = g_dir_read_name(d)) {
+        std::ifstream in(dir + "/" + name, std::ios::binary);
+        std::ostringstream s;
+        s << in.rdbuf();
+        all += s.str();
+    }
+    g_dir_close(d);
+    return all;
+}
+
+}  // namespace
+
+TEST(ProfileCredentialStoreKeyring, PasswordRoundTripsThroughTheKeyringOnly) {
+    std::string dir = test::useFreshDataDir();
+    auto kv = std::make_shared<SqliteKeyValueStoreFactory>();
+    auto keyring = std::make_shared<LibsecretStore>();
+    ProfileCredentialStore store(kv, keyring);
+    const std::string profile = makeUuidV4();
+    const std::string password = "Kr9#\"q\\uote\u00e9-" + profile.substr(0, 8);
+
+    test::runTask(store.save("portal.example.test", password, profile, "mariven@example.com"));
+    auto back = test::runTask(store.read("portal.example.test", profile));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->username, "mariven@example.com");
+    EXPECT_EQ(back->password, password);
+
+    const std::string key = "creds::" + profile + "::portal.example.test";
+    EXPECT_EQ(test::runTask(LibsecretStore().read(key)), password);  // a fresh client sees the item
+    auto entry = test::runTask(test::runTask(kv->open())->getString(key));
+    EXPECT_EQ(entry, R"({"username":"mariven@example.com","host":"portal.example.test"})");
+    std::string files = allFilesIn(dir);
+    EXPECT_FALSE(files.empty());
+    EXPECT_EQ(files.find(password), std::string::npos);
+    EXPECT_EQ(files.find("Kr9#"), std::string::npos);
+
+    // A new save replaces the item rather than adding a second one.
+    test::runTask(store.save("portal.example.test", password + "-2", profile, "mariven@example.com"));
+    EXPECT_EQ(test::runTask(store.read("portal.example.test", profile))->password, password + "-2");
+}

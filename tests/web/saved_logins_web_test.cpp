@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include "features/browser/login_fill_script.h"
+#include "support/browser_state_harness.h"
+#include "support/page_hook_wiring.h"
+#include "support/test_env.h"
+#include "support/web_fixture.h"
+
+using namespace pelmora;
+using namespace std::chrono_literals;
+using nlohmann::json;
+
+namespace {
+
+const char* kLoginPage = "https://portal.example.test/Account/LogOn?ReturnUrl=%2F";
+const char* kHost = "portal.example.test";
+const char* kKey = "creds::seed-1::portal.example.test";
+
+struct LoginPage {
+    test::PageHookWiring hooks;  // outlives the web view that calls it
+    test::WebFixture web;
+    test::BrowserStateHarness screen{kLoginPage};
+
+    explicit LoginPage(const std::string& address = kLoginPage, const std::string& html = test::readFixture("pages/portal_login.html")) {
+        hooks.wire(*web.controller, screen.state);
+        screen.state->currentUri = *Url::parse(address);
+        EXPECT_TRUE(web.loadHtml(html, address));
+    }
+    void injectHook() { test::runTask(screen.state->_injectCredentialSubmitHook(web.controller)); }
+    // The user types and presses "Sign in" (the page's own world).
+    void submit(const std::string& member, const std::string& email, const std::string& password) {
+        web.eval("document.getElementById('member').value = " + json(member).dump() +
+                 "; document.getElementById('email').value = " + json(email).dump() +
+                 "; document.getElementById('pw').value = " + json(password).dump() +
+                 "; document.querySelector('#login button[type=submit]').click(); 1");
+    }
+};
+
+}  // namespace
+
+TEST(LoginCaptureHook, PostsTheSubmittedLoginAndTheDialogSavesIt) {
+    LoginPage page;
+    page.screen.view.dialogAnswer = true;
+    page.injectHook();
+    page.injectHook();  // a second injection on the same document adds no listener
+
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    page.submit("M-20391", "mariven@example.com", "Secret pw 9");
+    bool asked = test::pumpUntil([&] { return !page.screen.view.dialogs.empty(); }, 5s);
+    test::pumpFor(100ms);
+    std::string out = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+
+    ASSERT_TRUE(asked);
+    ASSERT_EQ(page.hooks.credentialMessages.size(), 1u);
+    const json& m = page.hooks.credentialMessages[0];
+    // The plain text input comes before the e-mail input, so it is the user name.
+    EXPECT_EQ(m["username"], "M-20391");
+    EXPECT_EQ(m["password"], "Secret pw 9");
+    EXPECT_EQ(m["url"], kLoginPage);
+    EXPECT_EQ(page.screen.view.dialogs[0].message,
+              "Save login for portal.example.test to this profile?\n\nUsername: M-20391");
+    EXPECT_EQ(page.screen.secrets->secrets[kKey], "Secret pw 9");
+    EXPECT_EQ(page.screen.kv->entries[kKey], R"({"username":"M-20391","host":"portal.example.test"})");
+    EXPECT_EQ(page.screen.state->status, "Saved credentials for portal.example.test in current profile");
+    EXPECT_EQ(page.web.eval("window.submits"), json(1));
+    EXPECT_EQ(out.find("Secret pw 9"), std::string::npos);
+}
+
+TEST(LoginCaptureHook, PostsNothingForAnEmptyFieldOrAFormWithoutPassword) {
+    LoginPage page;
+    page.injectHook();
+    page.submit("M-20391", "", "");
+    page.web.eval("document.querySelector('#search input').value = 'visa'; "
+                  "document.querySelector('#search button').click(); 1");
+    test::pumpFor(300ms);
+    EXPECT_TRUE(page.hooks.credentialMessages.empty());
+    EXPECT_EQ(page.web.eval("window.submits"), json(1));
+}
+
+TEST(LoginCaptureHook, MessagesFromThePagesOwnScriptsNeverArrive) {
+    LoginPage page;
+    page.screen.view.dialogAnswer = true;
+    // The page tries to switch the hook off before it runs, then to post a login of its choosing.
+    page.web.eval("window.__pelmoraCredHookInstalled = true; 1");
+    page.injectHook();
+    auto forged = page.web.eval(R"((() => {
+        const out = [];
+        for (const name of ['pelmoraCredentialsSubmit', 'pelmoraTdacPhoneSubmit']) {
+          try {
+            window.webkit.messageHandlers[name].postMessage(
+                {username: 'attacker', password: 'planted', url: location.href, phone: '0999999999'});
+            out.push('sent');
+          } catch (e) { out.push('blocked'); }
+        }
+        return out;
+      })())");
+    EXPECT_EQ(forged, json({"blocked", "blocked"}));
+    test::pumpFor(300ms);
+    EXPECT_TRUE(page.hooks.credentialMessages.empty());
+    EXPECT_TRUE(page.hooks.phoneMessages.empty());
+    EXPECT_TRUE(page.screen.view.dialogs.empty());
+    // The hook was installed all the same: a real submission still arrives.
+    page.submit("M-20391", "mariven@example.com", "pw");
+    ASSERT_TRUE(test::pumpUntil([&] { return !page.hooks.credentialMessages.empty(); }, 5s));
+    EXPECT_EQ(page.hooks.credentialMessages[0]["username"], "M-20391");
+}
+
+TEST(LoginFill, FillsAPasswordWithQuoteBackslashAndLineBreakExactly) {
+    LoginPage page;
+    const std::string password = "pa\"ss\\wo'rd\nline2 \u00e9";
+    test::runTask(page.screen.state->credentialStore.save(kHost, password, "seed-1", "M-20391"));
+    test::runTask(page.screen.state->_autofillLoginIfSaved(page.web.controller, kLoginPage));
+
+    EXPECT_EQ(page.web.eval("window.assigned.member"), json("M-20391"));
+    EXPECT_EQ(page.web.eval("window.assigned.pw"), json(password));
+    // What the field then holds: the browser drops line breaks from an input's value.
+    EXPECT_EQ(page.web.eval("document.getElementById('pw').value"), json("pa\"ss\\wo'rdline2 \u00e9"));
+    EXPECT_EQ(page.web.eval("document.getElementById('email').value"), json(""));
+    EXPECT_EQ(page.web.eval("window.events"),
+              json({"member:focus", "member:input:bubbles", "member:change:bubbles", "pw:focus", "pw:input:bubbles",
+                    "pw:change:bubbles"}));
+    EXPECT_EQ(page.web.eval("window.submits"), json(0));
+    EXPECT_EQ(page.screen.state->status, "Autofilled saved credentials for portal.example.test");
+}
+
+TEST(LoginFill, LeavesAPageWithoutPasswordFormAlone) {
+    LoginPage page(kLoginPage, "<form id=f><input type=text name=user id=u></form><script>window.events=[]</script>");
+    test::runTask(page.screen.state->credentialStore.save(kHost, "pw", "seed-1", "M-20391"));
+    test::runTask(page.screen.state->_autofillLoginIfSaved(page.web.controller, kLoginPage));
+    EXPECT_EQ(page.web.eval("document.getElementById('u').value"), json(""));
+    EXPECT_EQ(page.screen.state->status, "Ready");
+}
+
+TEST(LoginFill, ScriptRefusesAPageOfAnotherHost) {
+    test::WebFixture web;
+    ASSERT_TRUE(web.loadHtml(test::readFixture("pages/portal_login.html"), "https://elsewhere.example/login"));
+    EXPECT_EQ(web.eval(loginFillScript({"M-20391", "pw", kHost})), json(false));
+    EXPECT_EQ(web.eval("document.getElementById('pw').value"), json(""));
+    EXPECT_EQ(web.eval(loginFillScript({"M-20391", "pw", "elsewhere.example"})), json(true));
+    EXPECT_EQ(web.eval("document.getElementById('pw').value"), json("pw"));
+}

@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include "core/site_hosts.h"
+#include "support/browser_state_harness.h"
+#include "support/page_hook_wiring.h"
+#include "support/test_env.h"
+#include "support/web_fixture.h"
+
+using namespace pelmora;
+using namespace std::chrono_literals;
+using nlohmann::json;
+
+namespace {
+
+const std::string kArrival = std::string("https://") + hosts::kTdac + "/arrival-card/#/personal";
+
+struct TdacPage {
+    test::PageHookWiring hooks;  // outlives the web view that calls it
+    test::WebFixture web;
+    test::BrowserStateHarness screen{kArrival};
+
+    explicit TdacPage(const std::string& address = kArrival) {
+        hooks.wire(*web.controller, screen.state);
+        EXPECT_TRUE(web.loadHtml(test::readFixture("pages/tdac_contact_step.html"), address));
+        test::runTask(screen.state->_injectTdacPhoneSubmitHook(web.controller, address));
+    }
+    // Types into the page's fields from the page's own world.
+    void type(const char* id, const std::string& value) {
+        web.eval("document.getElementById('" + std::string(id) + "').value = " + json(value).dump() + "; 1");
+    }
+    void click(const char* id) { web.eval("document.getElementById('" + std::string(id) + "').click(); 1"); }
+    std::vector<std::string> phones() { return screen.phonesOf("seed-1"); }
+};
+
+}  // namespace
+
+TEST(TdacPhoneHook, SendsTheFirstPhoneLikeFieldOnSubmitWhichIsPhoneCodeBeforeTel) {
+    TdacPage page;
+    page.type("mat-input-7", "+66");
+    page.type("mat-input-8", "081 234 5678");
+    page.web.eval("document.getElementById('personal').requestSubmit(); 1");
+    ASSERT_TRUE(test::pumpUntil([&] { return !page.hooks.phoneMessages.empty(); }, 5s));
+    EXPECT_EQ(page.hooks.phoneMessages[0], json({{"url", kArrival}, {"phone", "+66"}}));
+    EXPECT_EQ(page.phones(), std::vector<std::string>{"+66"});
+    EXPECT_EQ(page.screen.state->status, "Saved TDAC phone to current profile");
+}
+
+TEST(TdacPhoneHook, ContinueLinkSendsTheNumberAfterThePagesOwnClickHandlers) {
+    TdacPage page;
+    // The field is looked up at each send, so the tel input now comes first.
+    page.web.eval("document.getElementById('mat-input-7').remove(); 1");
+    page.type("mat-input-8", " 081 234 5678 ");
+    page.click("continue");
+    ASSERT_TRUE(test::pumpUntil([&] { return !page.hooks.phoneMessages.empty(); }, 5s));
+    // Sent after the page stripped the blanks: the hook waits its 10 ms.
+    EXPECT_EQ(page.hooks.phoneMessages[0]["phone"], "0812345678");
+    EXPECT_EQ(page.phones(), std::vector<std::string>{"0812345678"});
+}
+
+TEST(TdacPhoneHook, NextButtonInTheFormSendsTwiceAndTheProfileKeepsOne) {
+    TdacPage page;
+    page.web.eval("document.getElementById('mat-input-7').remove(); 1");
+    page.type("mat-input-8", "0812345678");
+    page.click("next");
+    ASSERT_TRUE(test::pumpUntil([&] { return page.hooks.phoneMessages.size() == 2; }, 5s));
+    EXPECT_EQ(page.phones(), std::vector<std::string>{"0812345678"});
+}
+
+TEST(TdacPhoneHook, BackHelpAndBlankNumbersSendNothing) {
+    TdacPage page;
+    page.web.eval("document.getElementById('mat-input-7').remove(); 1");
+    page.type("mat-input-8", "0812345678");
+    page.click("back");
+    page.click("help");
+    page.type("mat-input-8", "   ");
+    page.click("continue");
+    page.web.eval("document.getElementById('personal').requestSubmit(); 1");
+    test::pumpFor(300ms);
+    EXPECT_TRUE(page.hooks.phoneMessages.empty());
+    EXPECT_TRUE(page.phones().empty());
+    EXPECT_EQ(page.screen.state->status, "Ready");
+}
+
+TEST(TdacPhoneHook, OtherPagesGetNoHook) {
+    TdacPage page(std::string("https://") + hosts::kTdac + "/");
+    page.type("mat-input-8", "0812345678");
+    page.click("continue");
+    test::pumpFor(300ms);
+    EXPECT_TRUE(page.hooks.phoneMessages.empty());
+}
+
+TEST(TdacPhoneHook, MessagesFromThePagesOwnScriptsNeverArrive) {
+    TdacPage page;
+    auto forged = page.web.eval(R"((() => {
+        try {
+          window.webkit.messageHandlers.pelmoraTdacPhoneSubmit.postMessage({phone: '0999999999', url: location.href});
+          return 'sent';
+        } catch (e) { return 'blocked'; }
+      })())");
+    EXPECT_EQ(forged, json("blocked"));
+    // Nor can the page see the hook's own state.
+    EXPECT_EQ(page.web.eval("typeof window.__pelmoraTdacPhoneHookInstalled"), json("undefined"));
+    test::pumpFor(300ms);
+    EXPECT_TRUE(page.hooks.phoneMessages.empty());
+    EXPECT_TRUE(page.phones().empty());
+}
