@@ -200,3 +200,13 @@ TEST(ProfileCookieStore, FailuresOfTheCookieJarOrStorePassToTheCaller) {
     g.kv->failReads = true;
     EXPECT_THROW(test::runTask(g.store.restoreFor("seed-1", kPage)), std::runtime_error);
 }
+
+TEST(ProfileCookieStore, WithoutACookieJarThereIsNothingToKeep) {
+    auto kv = std::make_shared<test::FakeKeyValueStore>();
+    kv->entries[kKey] = R"([{"name":"sid","value":"1"}])";
+    ProfileCookieStore store(kv, nullptr);
+    test::runTask(store.saveFor("seed-1", kPage));
+    test::runTask(store.restoreFor("seed-1", kPage));
+    EXPECT_TRUE(kv->writeLog.empty());
+    EXPECT_EQ(kv->entries[kKey], R"([{"name":"sid","value":"1"}])");
+}

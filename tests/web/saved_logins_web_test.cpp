@@ -2,7 +2,7 @@
 
 #include "features/browser/login_fill_script.h"
 #include "support/browser_state_harness.h"
-#include "support/page_hook_wiring.h"
+#include "support/message_recording_controller.h"
 #include "support/test_env.h"
 #include "support/web_fixture.h"
 
@@ -17,16 +17,20 @@ const char* kHost = "portal.example.test";
 const char* kKey = "creds::seed-1::portal.example.test";
 
 struct LoginPage {
-    test::PageHookWiring hooks;  // outlives the web view that calls it
+    std::shared_ptr<test::MessageRecordingController> recorder;  // outlives the web view that calls it
     test::WebFixture web;
     test::BrowserStateHarness screen{kLoginPage};
 
     explicit LoginPage(const std::string& address = kLoginPage, const std::string& html = test::readFixture("pages/portal_login.html")) {
-        hooks.wire(*web.controller, screen.state);
+        // The screen registers its page-message handlers as it does for its own web view.
+        recorder = std::make_shared<test::MessageRecordingController>(web.controller);
+        test::runTask(screen.state->onWebViewCreated(recorder));
         screen.state->currentUri = *Url::parse(address);
         EXPECT_TRUE(web.loadHtml(html, address));
     }
-    void injectHook() { test::runTask(screen.state->_injectCredentialSubmitHook(web.controller)); }
+    std::vector<nlohmann::json>& credentialMessages() { return recorder->messages["pelmoraCredentialsSubmit"]; }
+    std::vector<nlohmann::json>& phoneMessages() { return recorder->messages["pelmoraTdacPhoneSubmit"]; }
+    void injectHook() { test::runTask(screen.state->_injectCredentialSubmitHook(recorder)); }
     // The user types and presses "Sign in" (the page's own world).
     void submit(const std::string& member, const std::string& email, const std::string& password) {
         web.eval("document.getElementById('member').value = " + json(member).dump() +
@@ -52,8 +56,8 @@ TEST(LoginCaptureHook, PostsTheSubmittedLoginAndTheDialogSavesIt) {
     std::string out = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
 
     ASSERT_TRUE(asked);
-    ASSERT_EQ(page.hooks.credentialMessages.size(), 1u);
-    const json& m = page.hooks.credentialMessages[0];
+    ASSERT_EQ(page.credentialMessages().size(), 1u);
+    const json& m = page.credentialMessages()[0];
     // The plain text input comes before the e-mail input, so it is the user name.
     EXPECT_EQ(m["username"], "M-20391");
     EXPECT_EQ(m["password"], "Secret pw 9");
@@ -74,7 +78,7 @@ TEST(LoginCaptureHook, PostsNothingForAnEmptyFieldOrAFormWithoutPassword) {
     page.web.eval("document.querySelector('#search input').value = 'visa'; "
                   "document.querySelector('#search button').click(); 1");
     test::pumpFor(300ms);
-    EXPECT_TRUE(page.hooks.credentialMessages.empty());
+    EXPECT_TRUE(page.credentialMessages().empty());
     EXPECT_EQ(page.web.eval("window.submits"), json(1));
 }
 
@@ -96,21 +100,23 @@ TEST(LoginCaptureHook, MessagesFromThePagesOwnScriptsNeverArrive) {
         return out;
       })())");
     EXPECT_EQ(forged, json({"blocked", "blocked"}));
+    EXPECT_EQ(page.recorder->worlds["pelmoraCredentialsSubmit"], kPageHookWorld);
+    EXPECT_EQ(page.recorder->worlds["pelmoraTdacPhoneSubmit"], kPageHookWorld);
     test::pumpFor(300ms);
-    EXPECT_TRUE(page.hooks.credentialMessages.empty());
-    EXPECT_TRUE(page.hooks.phoneMessages.empty());
+    EXPECT_TRUE(page.credentialMessages().empty());
+    EXPECT_TRUE(page.phoneMessages().empty());
     EXPECT_TRUE(page.screen.view.dialogs.empty());
     // The hook was installed all the same: a real submission still arrives.
     page.submit("M-20391", "mariven@example.com", "pw");
-    ASSERT_TRUE(test::pumpUntil([&] { return !page.hooks.credentialMessages.empty(); }, 5s));
-    EXPECT_EQ(page.hooks.credentialMessages[0]["username"], "M-20391");
+    ASSERT_TRUE(test::pumpUntil([&] { return !page.credentialMessages().empty(); }, 5s));
+    EXPECT_EQ(page.credentialMessages()[0]["username"], "M-20391");
 }
 
 TEST(LoginFill, FillsAPasswordWithQuoteBackslashAndLineBreakExactly) {
     LoginPage page;
     const std::string password = "pa\"ss\\wo'rd\nline2 \u00e9";
     test::runTask(page.screen.state->credentialStore.save(kHost, password, "seed-1", "M-20391"));
-    test::runTask(page.screen.state->_autofillLoginIfSaved(page.web.controller, kLoginPage));
+    test::runTask(page.screen.state->_autofillLoginIfSaved(page.recorder, kLoginPage));
 
     EXPECT_EQ(page.web.eval("window.assigned.member"), json("M-20391"));
     EXPECT_EQ(page.web.eval("window.assigned.pw"), json(password));
@@ -127,7 +133,7 @@ TEST(LoginFill, FillsAPasswordWithQuoteBackslashAndLineBreakExactly) {
 TEST(LoginFill, LeavesAPageWithoutPasswordFormAlone) {
     LoginPage page(kLoginPage, "<form id=f><input type=text name=user id=u></form><script>window.events=[]</script>");
     test::runTask(page.screen.state->credentialStore.save(kHost, "pw", "seed-1", "M-20391"));
-    test::runTask(page.screen.state->_autofillLoginIfSaved(page.web.controller, kLoginPage));
+    test::runTask(page.screen.state->_autofillLoginIfSaved(page.recorder, kLoginPage));
     EXPECT_EQ(page.web.eval("document.getElementById('u').value"), json(""));
     EXPECT_EQ(page.screen.state->status, "Ready");
 }

@@ -2,7 +2,7 @@
 
 #include "core/site_hosts.h"
 #include "support/browser_state_harness.h"
-#include "support/page_hook_wiring.h"
+#include "support/message_recording_controller.h"
 #include "support/test_env.h"
 #include "support/web_fixture.h"
 
@@ -15,20 +15,24 @@ namespace {
 const std::string kArrival = std::string("https://") + hosts::kTdac + "/arrival-card/#/personal";
 
 struct TdacPage {
-    test::PageHookWiring hooks;  // outlives the web view that calls it
+    std::shared_ptr<test::MessageRecordingController> recorder;  // outlives the web view that calls it
     test::WebFixture web;
     test::BrowserStateHarness screen{kArrival};
 
     explicit TdacPage(const std::string& address = kArrival) {
-        hooks.wire(*web.controller, screen.state);
+        // The screen registers its page-message handlers as it does for its own web view.
+        recorder = std::make_shared<test::MessageRecordingController>(web.controller);
+        test::runTask(screen.state->onWebViewCreated(recorder));
         EXPECT_TRUE(web.loadHtml(test::readFixture("pages/tdac_contact_step.html"), address));
-        test::runTask(screen.state->_injectTdacPhoneSubmitHook(web.controller, address));
+        test::runTask(screen.state->_injectTdacPhoneSubmitHook(recorder, address));
     }
     // Types into the page's fields from the page's own world.
     void type(const char* id, const std::string& value) {
         web.eval("document.getElementById('" + std::string(id) + "').value = " + json(value).dump() + "; 1");
     }
     void click(const char* id) { web.eval("document.getElementById('" + std::string(id) + "').click(); 1"); }
+    std::vector<nlohmann::json>& credentialMessages() { return recorder->messages["pelmoraCredentialsSubmit"]; }
+    std::vector<nlohmann::json>& phoneMessages() { return recorder->messages["pelmoraTdacPhoneSubmit"]; }
     std::vector<std::string> phones() { return screen.phonesOf("seed-1"); }
 };
 
@@ -39,8 +43,8 @@ TEST(TdacPhoneHook, SendsTheFirstPhoneLikeFieldOnSubmitWhichIsPhoneCodeBeforeTel
     page.type("mat-input-7", "+66");
     page.type("mat-input-8", "081 234 5678");
     page.web.eval("document.getElementById('personal').requestSubmit(); 1");
-    ASSERT_TRUE(test::pumpUntil([&] { return !page.hooks.phoneMessages.empty(); }, 5s));
-    EXPECT_EQ(page.hooks.phoneMessages[0], json({{"url", kArrival}, {"phone", "+66"}}));
+    ASSERT_TRUE(test::pumpUntil([&] { return !page.phoneMessages().empty(); }, 5s));
+    EXPECT_EQ(page.phoneMessages()[0], json({{"url", kArrival}, {"phone", "+66"}}));
     EXPECT_EQ(page.phones(), std::vector<std::string>{"+66"});
     EXPECT_EQ(page.screen.state->status, "Saved TDAC phone to current profile");
 }
@@ -51,9 +55,9 @@ TEST(TdacPhoneHook, ContinueLinkSendsTheNumberAfterThePagesOwnClickHandlers) {
     page.web.eval("document.getElementById('mat-input-7').remove(); 1");
     page.type("mat-input-8", " 081 234 5678 ");
     page.click("continue");
-    ASSERT_TRUE(test::pumpUntil([&] { return !page.hooks.phoneMessages.empty(); }, 5s));
+    ASSERT_TRUE(test::pumpUntil([&] { return !page.phoneMessages().empty(); }, 5s));
     // Sent after the page stripped the blanks: the hook waits its 10 ms.
-    EXPECT_EQ(page.hooks.phoneMessages[0]["phone"], "0812345678");
+    EXPECT_EQ(page.phoneMessages()[0]["phone"], "0812345678");
     EXPECT_EQ(page.phones(), std::vector<std::string>{"0812345678"});
 }
 
@@ -62,7 +66,7 @@ TEST(TdacPhoneHook, NextButtonInTheFormSendsTwiceAndTheProfileKeepsOne) {
     page.web.eval("document.getElementById('mat-input-7').remove(); 1");
     page.type("mat-input-8", "0812345678");
     page.click("next");
-    ASSERT_TRUE(test::pumpUntil([&] { return page.hooks.phoneMessages.size() == 2; }, 5s));
+    ASSERT_TRUE(test::pumpUntil([&] { return page.phoneMessages().size() == 2; }, 5s));
     EXPECT_EQ(page.phones(), std::vector<std::string>{"0812345678"});
 }
 
@@ -76,7 +80,7 @@ TEST(TdacPhoneHook, BackHelpAndBlankNumbersSendNothing) {
     page.click("continue");
     page.web.eval("document.getElementById('personal').requestSubmit(); 1");
     test::pumpFor(300ms);
-    EXPECT_TRUE(page.hooks.phoneMessages.empty());
+    EXPECT_TRUE(page.phoneMessages().empty());
     EXPECT_TRUE(page.phones().empty());
     EXPECT_EQ(page.screen.state->status, "Ready");
 }
@@ -86,7 +90,7 @@ TEST(TdacPhoneHook, OtherPagesGetNoHook) {
     page.type("mat-input-8", "0812345678");
     page.click("continue");
     test::pumpFor(300ms);
-    EXPECT_TRUE(page.hooks.phoneMessages.empty());
+    EXPECT_TRUE(page.phoneMessages().empty());
 }
 
 TEST(TdacPhoneHook, MessagesFromThePagesOwnScriptsNeverArrive) {
@@ -101,6 +105,6 @@ TEST(TdacPhoneHook, MessagesFromThePagesOwnScriptsNeverArrive) {
     // Nor can the page see the hook's own state.
     EXPECT_EQ(page.web.eval("typeof window.__pelmoraTdacPhoneHookInstalled"), json("undefined"));
     test::pumpFor(300ms);
-    EXPECT_TRUE(page.hooks.phoneMessages.empty());
+    EXPECT_TRUE(page.phoneMessages().empty());
     EXPECT_TRUE(page.phones().empty());
 }

@@ -39,7 +39,8 @@ std::int64_t fallbackExpiryMs() {
 
 Task<void> ProfileCookieStore::saveFor(std::string profileId, std::string pageUrl) {
     std::string host = hostOf(pageUrl);
-    if (profileId.empty() || host.empty()) co_return;
+    // Without a web view platform (no jar) there are no cookies to keep.
+    if (profileId.empty() || host.empty() || !jar_) co_return;
     auto cookies = co_await jar_->getCookies(pageUrl);
     ordered_json list = ordered_json::array();
     for (const auto& c : cookies) list.push_back(toJson(c));
@@ -49,7 +50,7 @@ Task<void> ProfileCookieStore::saveFor(std::string profileId, std::string pageUr
 
 Task<void> ProfileCookieStore::restoreFor(std::string profileId, std::string pageUrl) {
     std::string host = hostOf(pageUrl);
-    if (profileId.empty() || host.empty()) co_return;
+    if (profileId.empty() || host.empty() || !jar_) co_return;
     std::string key = keyFor(profileId, host);
     auto store = co_await kv_->open();
     auto text = co_await store->getString(key);
