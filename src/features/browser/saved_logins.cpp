@@ -72,7 +72,7 @@ Task<void> BrowserScreenState::_onCredentialSubmitted(std::string username, std:
         auto saved = co_await credentialStore.read(host, *profileId);
         if (saved && saved->username == username && saved->password == password) co_return;
         if (!shown()) co_return;
-        // A named spec: GCC 12 destroys a braced temporary inside co_await twice.
+        // Named, not braced in the call: GCC 12 destroys a braced temporary inside co_await twice.
         DialogSpec ask{
             .title = "Save password?",
             .message = "Save login for " + host + " to this profile?\n\nUsername: " + username,
