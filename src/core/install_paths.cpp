@@ -62,12 +62,4 @@ std::optional<std::string> findHelperProgram(const std::string& name) {
     return std::nullopt;
 }
 
-std::optional<std::string> findInstalledDataFile(const std::string& name) {
-    auto prefix = installPrefixOf(runningProgramDir());
-    if (!prefix) return std::nullopt;
-    auto p = fs::path(*prefix) / installdirs::kData / name;
-    if (!g_file_test(p.c_str(), G_FILE_TEST_IS_REGULAR)) return std::nullopt;
-    return p.string();
-}
-
 }  // namespace pelmora

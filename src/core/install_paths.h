@@ -18,8 +18,4 @@ std::string runningProgramDir();
 // folder (PREFIX/libexec/pelmora), else on PATH. None when it is nowhere.
 std::optional<std::string> findHelperProgram(const std::string& name);
 
-// A file of the installed data folder (PREFIX/share/pelmora/NAME); none from a build tree
-// or when the file is missing.
-std::optional<std::string> findInstalledDataFile(const std::string& name);
-
 }  // namespace pelmora

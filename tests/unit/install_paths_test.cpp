@@ -57,8 +57,4 @@ TEST(HelperProgram, IsFoundInTheInstalledHelperFolderOrOnPath) {
     g_setenv("PATH", oldPath.c_str(), TRUE);
 }
 
-TEST(InstalledDataFile, IsNoneFromABuildTree) {
-    EXPECT_EQ(findInstalledDataFile("anything"), std::nullopt);
-}
-
 }  // namespace
