@@ -1,0 +1,278 @@
+#include "features/profiles/passport_parser.h"
+
+#include <glib.h>
+
+#include <memory>
+#include <regex>
+
+#include "core/text.h"
+#include "features/profiles/mrz_check.h"
+
+namespace pelmora {
+namespace {
+
+using GCharPtr = std::unique_ptr<gchar, decltype(&g_free)>;
+
+std::string utf8Trim(const std::string& s) {
+    const char* begin = s.c_str();
+    const char* end = begin + s.size();
+    while (begin < end && g_unichar_isspace(g_utf8_get_char(begin))) begin = g_utf8_next_char(begin);
+    while (end > begin) {
+        const char* prev = g_utf8_find_prev_char(begin, end);
+        if (!prev || !g_unichar_isspace(g_utf8_get_char(prev))) break;
+        end = prev;
+    }
+    return std::string(begin, end);
+}
+
+std::string upper(const std::string& s) {
+    GCharPtr up(g_utf8_strup(s.c_str(), static_cast<gssize>(s.size())), g_free);
+    return up ? std::string(up.get()) : s;
+}
+
+// Characters [from, from+count) of a UTF-8 text, clipped to its length.
+std::string chars(const std::string& s, long from, long count) {
+    long n = g_utf8_strlen(s.c_str(), static_cast<gssize>(s.size()));
+    if (from >= n) return {};
+    if (from + count > n) count = n - from;
+    GCharPtr sub(g_utf8_substring(s.c_str(), from, from + count), g_free);
+    return sub.get();
+}
+
+long charCount(const std::string& s) { return g_utf8_strlen(s.c_str(), static_cast<gssize>(s.size())); }
+
+// One byte per character, non-ASCII as "?", so MRZ positions can be indexed directly.
+std::string asciiByChar(const std::string& s) {
+    std::string out;
+    for (const char* p = s.c_str(); *p; p = g_utf8_next_char(p)) {
+        gunichar c = g_utf8_get_char(p);
+        out.push_back(c < 0x80 ? static_cast<char>(c) : '?');
+    }
+    return out;
+}
+
+std::string replaceAll(std::string s, const std::string& from, const std::string& to) {
+    for (std::size_t pos = 0; (pos = s.find(from, pos)) != std::string::npos; pos += to.size())
+        s.replace(pos, from.size(), to);
+    return s;
+}
+
+std::vector<std::string> splitWhitespace(const std::string& s) {
+    std::vector<std::string> pieces;
+    std::string cur;
+    for (char c : s) {
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v') {
+            if (!cur.empty()) pieces.push_back(std::move(cur));
+            cur.clear();
+        } else {
+            cur.push_back(c);
+        }
+    }
+    if (!cur.empty()) pieces.push_back(std::move(cur));
+    return pieces;
+}
+
+std::string joinWords(const std::vector<std::string>& words, std::size_t from = 0) {
+    std::string out;
+    for (std::size_t i = from; i < words.size(); ++i) out += (out.empty() ? "" : " ") + words[i];
+    return out;
+}
+
+bool hasLatinLetter(const std::string& s) {
+    for (const char* p = s.c_str(); *p; p = g_utf8_next_char(p)) {
+        gunichar c = g_utf8_get_char(p);
+        if (g_unichar_isalpha(c) && g_unichar_get_script(c) == G_UNICODE_SCRIPT_LATIN) return true;
+    }
+    return false;
+}
+
+const char* monthNumber(const std::string& m) {
+    static const char* const kMonths[][2] = {{"JAN", "01"}, {"FEB", "02"}, {"MAR", "03"}, {"APR", "04"},
+                                             {"MAY", "05"}, {"JUN", "06"}, {"JUL", "07"}, {"AUG", "08"},
+                                             {"SEP", "09"}, {"OCT", "10"}, {"NOV", "11"}, {"DEC", "12"}};
+    for (auto& row : kMonths)
+        if (m == row[0]) return row[1];
+    return "01";
+}
+
+std::string secondMrzLine(const std::vector<std::string>& mrz) {
+    return mrz.size() < 2 ? std::string() : asciiByChar(mrz[1]);
+}
+
+// Line 2 is aligned where the birth date's or the expiry date's check digit passes.
+bool line2Aligned(const std::string& l2) {
+    return (l2.size() >= 20 && mrz::checks(l2.substr(13, 6), l2[19])) ||
+           (l2.size() >= 28 && mrz::checks(l2.substr(21, 6), l2[27]));
+}
+
+}  // namespace
+
+namespace passport {
+
+std::vector<std::string> workingLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        auto nl = text.find('\n', start);
+        if (nl == std::string::npos) nl = text.size();
+        auto line = utf8Trim(text.substr(start, nl - start));
+        if (!line.empty()) lines.push_back(upper(line));
+        start = nl + 1;
+    }
+    return lines;
+}
+
+std::vector<std::string> mrzLines(const std::vector<std::string>& lines) {
+    std::vector<std::string> out;
+    for (auto& l : lines)
+        if (l.find("<<") != std::string::npos) out.push_back(l);
+    return out;
+}
+
+std::string findIssuingCountry(const std::vector<std::string>& mrz) {
+    if (mrz.empty()) return "CHN";
+    const auto& first = mrz.front();
+    if (startsWith(first, "P") && charCount(first) >= 5) return chars(first, 2, 3);
+    return "CHN";
+}
+
+namespace {
+// The first MRZ line without its document code and issuing state.
+std::string mrzNamePart(const std::vector<std::string>& mrz, const std::string& issuingCountry) {
+    if (mrz.empty()) return {};
+    std::string line = mrz.front();
+    if (startsWith(line, "P") && charCount(line) >= 5 && chars(line, 2, 3) == issuingCountry)
+        line = chars(line, 5, charCount(line));
+    return line;
+}
+}  // namespace
+
+PassportName findMrzName(const std::vector<std::string>& mrz, const std::string& issuingCountry) {
+    const PassportName unknown{"UNKNOWN", "UNKNOWN"};
+    auto line = mrzNamePart(mrz, issuingCountry);
+    // "<<" separates the surname from the given names; single "<" separate the parts of each.
+    if (auto sep = line.find("<<"); sep != std::string::npos) {
+        auto surname = joinWords(splitWhitespace(replaceAll(line.substr(0, sep), "<", " ")));
+        auto given = joinWords(splitWhitespace(replaceAll(line.substr(sep + 2), "<", " ")));
+        if (surname.empty() || given.empty()) return unknown;
+        return {surname, given};
+    }
+    auto words = splitWhitespace(replaceAll(line, "<", " "));
+    if (words.size() < 2) return unknown;
+    return {words.front(), joinWords(words, 1)};
+}
+
+std::string findNationalityFromMrz(const std::vector<std::string>& mrz) {
+    if (mrz.size() < 2) return "UNKNOWN";
+    const auto& second = mrz[1];
+    if (charCount(second) < 15) return "UNKNOWN";
+    auto code = utf8Trim(replaceAll(chars(second, 10, 3), "<", ""));
+    return code.empty() ? "UNKNOWN" : code;
+}
+
+std::string findNationality(const std::vector<std::string>& lines) {
+    for (const auto& line : lines) {
+        if (line.find("NATIONALITY") != std::string::npos) {
+            auto rest = utf8Trim(replaceAll(replaceAll(line, "NATIONALITY", ""), ":", ""));
+            // A translated label alone ("/ 国籍") is no value: keep looking.
+            if (!rest.empty() && hasLatinLetter(rest)) return rest.substr(rest.rfind(' ') + 1);
+        }
+        if (line.find("/CHINESE") != std::string::npos) return "CHINESE";
+        if (line.size() >= 7 && line.compare(line.size() - 7, 7, "CHINESE") == 0) return "CHINESE";
+    }
+    return "UNKNOWN";
+}
+
+std::string findPassportNumber(const std::string& joined) {
+    static const std::regex kNumber(R"(\b([A-Z]{1,2}\d{7,8})\b)");
+    std::smatch m;
+    return std::regex_search(joined, m, kNumber) ? m[1].str() : std::string();
+}
+
+std::string findSex(const std::string& joined) {
+    if (joined.find(" FEMALE ") != std::string::npos) return "Female";
+    if (joined.find(" F ") != std::string::npos) return "Female";
+    if (joined.find(" MALE ") != std::string::npos) return "Male";
+    if (joined.find(" M ") != std::string::npos) return "Male";
+    return {};
+}
+
+std::string findDate(const std::string& joined) {
+    // The bilingual form "25 10月 /OCT 1995" carries a month number before the English month.
+    static const std::regex kDate(
+        "(\\d{1,2})\\s*(?:\\d{1,2}\\s*\xE6\x9C\x88\\s*/\\s*)?"
+        "(JAN|FEB|MAR|APR|MAY|JUN|JUL|AUG|SEP|OCT|NOV|DEC)\\s*(19\\d{2}|20\\d{2})");
+    std::smatch m;
+    if (!std::regex_search(joined, m, kDate)) return {};
+    auto day = m[1].str();
+    if (day.size() < 2) day = "0" + day;
+    return m[3].str() + "-" + monthNumber(m[2].str()) + "-" + day;
+}
+
+std::string mrzPassportNumber(const std::vector<std::string>& mrz) {
+    auto l2 = secondMrzLine(mrz);
+    if (l2.size() < 10 || !mrz::checks(l2.substr(0, 9), l2[9])) return {};
+    return replaceAll(l2.substr(0, 9), "<", "");
+}
+
+std::string mrzDateOfBirth(const std::vector<std::string>& mrz, std::chrono::year_month_day today) {
+    auto l2 = secondMrzLine(mrz);
+    if (l2.size() < 20) return {};
+    auto field = l2.substr(13, 6);
+    for (char c : field)
+        if (c < '0' || c > '9') return {};
+    if (!mrz::checks(field, l2[19])) return {};
+    int yy = std::stoi(field.substr(0, 2));
+    unsigned mm = static_cast<unsigned>(std::stoi(field.substr(2, 2)));
+    unsigned dd = static_cast<unsigned>(std::stoi(field.substr(4, 2)));
+    std::chrono::year_month_day date{std::chrono::year(2000 + yy), std::chrono::month(mm), std::chrono::day(dd)};
+    if (std::chrono::sys_days(date) > std::chrono::sys_days(today))
+        date = {std::chrono::year(1900 + yy), std::chrono::month(mm), std::chrono::day(dd)};
+    if (!date.ok()) return {};
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%04d-%02u-%02u", static_cast<int>(date.year()),
+                  static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
+    return buf;
+}
+
+std::string mrzSex(const std::vector<std::string>& mrz) {
+    auto l2 = secondMrzLine(mrz);
+    if (l2.size() < 21 || !line2Aligned(l2)) return {};
+    if (l2[20] == 'M') return "Male";
+    if (l2[20] == 'F') return "Female";
+    return {};
+}
+
+}  // namespace passport
+
+PassportProfile parseFromText(const std::string& text, std::chrono::year_month_day today) {
+    using namespace passport;
+    auto lines = workingLines(text);
+    auto mrz = mrzLines(lines);
+    std::string joined = joinWords(lines);
+
+    PassportProfile p;
+    p.id = "";
+    p.issuingCountry = findIssuingCountry(mrz);
+    auto name = findMrzName(mrz, p.issuingCountry);
+    p.lastName = name.surname;
+    p.firstName = name.givenNames;
+    auto byWords = findNationality(lines);
+    p.nationality = byWords != "UNKNOWN" ? byWords : findNationalityFromMrz(mrz);
+    p.passportNo = findPassportNumber(joined);
+    if (p.passportNo.empty()) p.passportNo = mrzPassportNumber(mrz);
+    p.gender = findSex(joined);
+    if (p.gender.empty()) p.gender = mrzSex(mrz);
+    if (p.gender.empty()) p.gender = "Female";
+    p.dateOfBirth = mrzDateOfBirth(mrz, today);
+    if (p.dateOfBirth.empty()) p.dateOfBirth = findDate(joined);
+    p.dateOfExpiry = kFixedDateOfExpiry;
+    return p;
+}
+
+PassportProfile parseFromText(const std::string& text) {
+    auto now = std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now());
+    return parseFromText(text, std::chrono::year_month_day(now));
+}
+
+}  // namespace pelmora

@@ -1,0 +1,204 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "core/completion.h"
+#include "features/browser/browser_screen_state.h"
+#include "support/fakes.h"
+#include "support/run_loop.h"
+
+using namespace pelmora;
+using namespace pelmora::test;
+
+namespace {
+
+class FakeBrowserView : public BrowserView {
+public:
+    int redraws = 0;
+    std::vector<std::string> toasts;
+    void redraw() override { ++redraws; }
+    void showToast(const std::string& text) override { toasts.push_back(text); }
+    Task<std::optional<bool>> showDialog(DialogSpec) override { co_return std::nullopt; }
+    Task<void> showBottomPanel(std::string, std::string) override { co_return; }
+};
+
+// Holds each recogniser run until the test settles it.
+class GatedProcessRunner : public ProcessRunner {
+public:
+    std::vector<std::vector<std::string>> calls;
+    std::vector<Completion<ProcessResult>> pending;
+    Task<ProcessResult> run(std::vector<std::string> argv) override {
+        calls.push_back(argv);
+        pending.emplace_back();
+        auto gate = pending.back();
+        co_return co_await gate;
+    }
+};
+
+std::string mrzPage(const std::string& surname) {
+    return "P<UTO" + surname + "<<ANNA<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<\n"
+           "L898902C36UTO7408122F1204159ZE184226B<<<<<10\n";
+}
+
+struct Fixture : ::testing::Test {
+    StateScope scope;
+    PlatformServices platform;
+    FakeBrowserView view;
+    std::shared_ptr<FakeFileDialog> dialog = std::make_shared<FakeFileDialog>();
+    std::shared_ptr<FakeProcessRunner> runner = std::make_shared<FakeProcessRunner>();
+    std::shared_ptr<BrowserScreenState> state;
+
+    void SetUp() override {
+        platform.fileDialog = dialog;
+        platform.processes = runner;
+        platform.keyValueStores = std::make_shared<FakeKeyValueStore>();
+        platform.secrets = std::make_shared<FakeSecretStore>();
+        make();
+    }
+    void make() { state = std::make_shared<BrowserScreenState>(scope, platform, view); }
+    std::size_t count() const { return state->profiles()->size(); }
+};
+
+}  // namespace
+
+TEST_F(Fixture, OffersImagesOnly) {
+    runTask(state->_createProfile());
+    ASSERT_EQ(dialog->calls.size(), 1u);
+    ASSERT_EQ(dialog->calls[0].size(), 1u);
+    EXPECT_EQ(dialog->calls[0][0].label, "images");
+    EXPECT_EQ(dialog->calls[0][0].extensions, (std::vector<std::string>{"jpg", "jpeg", "png", "heic"}));
+}
+
+TEST_F(Fixture, CancelChangesNothing) {
+    dialog->answer = std::nullopt;
+    auto before = state->profiles();
+    auto active = state->activeProfileId();
+    runTask(state->_createProfile());
+    EXPECT_EQ(state->profiles(), before);
+    EXPECT_EQ(state->activeProfileId(), active);
+    EXPECT_EQ(state->status, "Ready");
+    EXPECT_TRUE(view.toasts.empty());
+    EXPECT_TRUE(runner->calls.empty());
+}
+
+TEST_F(Fixture, GoodReadingAddsAndActivatesOneProfile) {
+    dialog->answer = "/photos/passport.heic";
+    std::vector<std::string> statuses;
+    // The status passes through "Reading passport image..." while the recogniser runs.
+    runner->respond = [&, page = mrzPage("ERIKSSON")](const std::vector<std::string>&) {
+        statuses.push_back(state->status);
+        return ProcessResult{0, page, ""};
+    };
+    runTask(state->_createProfile());
+    ASSERT_EQ(count(), 2u);
+    auto added = state->profiles()->back();
+    EXPECT_EQ(added->lastName, "ERIKSSON");
+    EXPECT_FALSE(added->id.empty());
+    EXPECT_EQ(state->activeProfileId(), added->id);
+    EXPECT_EQ(statuses, std::vector<std::string>{"Reading passport image..."});
+    EXPECT_EQ(state->status, "Created profile from passport image");
+    EXPECT_TRUE(view.toasts.empty());
+    ASSERT_EQ(runner->calls.size(), 1u);
+    EXPECT_EQ(runner->calls[0].back(), "/photos/passport.heic");
+}
+
+TEST_F(Fixture, SameImageTwiceGivesTwoProfiles) {
+    dialog->answer = "/photos/p.jpg";
+    runner->respond = [](const std::vector<std::string>&) { return ProcessResult{0, mrzPage("ERIKSSON"), ""}; };
+    runTask(state->_createProfile());
+    runTask(state->_createProfile());
+    ASSERT_EQ(count(), 3u);
+    auto list = state->profiles();
+    EXPECT_NE((*list)[1]->id, (*list)[2]->id);
+    EXPECT_EQ(state->activeProfileId(), (*list)[2]->id);
+}
+
+TEST_F(Fixture, UnreadableTextStillMakesAnActiveProfile) {
+    dialog->answer = "/photos/blank.png";
+    runner->respond = [](const std::vector<std::string>&) { return ProcessResult{0, "", ""}; };
+    runTask(state->_createProfile());
+    ASSERT_EQ(count(), 2u);
+    EXPECT_EQ(state->profiles()->back()->lastName, "UNKNOWN");
+    EXPECT_EQ(state->profiles()->back()->firstName, "UNKNOWN");
+    EXPECT_EQ(state->activeProfileId(), state->profiles()->back()->id);
+}
+
+TEST_F(Fixture, FailuresLeaveProfilesAloneAndSayWhy) {
+    struct Row {
+        std::string name;
+        std::function<ProcessResult(const std::vector<std::string>&)> respond;
+        std::string toast;
+    };
+    std::vector<Row> rows{
+        {"unloadable image", [](auto&) { return ProcessResult{2, "ERR:LOAD\n", "cannot read x.png\n"}; },
+         "Could not parse passport image: Exception: OCR failed: cannot read x.png\n"},
+        {"recogniser cannot start",
+         [](auto&) -> ProcessResult { throw std::runtime_error("Failed to execute child process (No such file)"); },
+         "Could not parse passport image: Failed to execute child process (No such file)"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        view.toasts.clear();
+        dialog->answer = "/photos/x.png";
+        runner->respond = row.respond;
+        auto before = state->profiles();
+        auto active = state->activeProfileId();
+        runTask(state->_createProfile());
+        EXPECT_EQ(state->profiles(), before);
+        EXPECT_EQ(state->activeProfileId(), active);
+        EXPECT_EQ(state->status, "Profile creation failed");
+        EXPECT_EQ(view.toasts, std::vector<std::string>{row.toast});
+    }
+}
+
+TEST_F(Fixture, FailureAfterTheScreenLeftShowsNoMessage) {
+    auto gated = std::make_shared<GatedProcessRunner>();
+    platform.processes = gated;
+    make();
+    dialog->answer = "/photos/x.png";
+    bool done = false;
+    spawn([](std::shared_ptr<BrowserScreenState> s, bool& d) -> Task<void> {
+        co_await s->_createProfile();
+        d = true;
+    }(state, done));
+    ASSERT_TRUE(pumpUntil([&] { return gated->pending.size() == 1; }));
+    state->leave();
+    gated->pending[0].resolve(ProcessResult{2, "ERR:LOAD", "gone"});
+    ASSERT_TRUE(pumpUntil([&] { return done; }));
+    EXPECT_EQ(state->status, "Profile creation failed");
+    EXPECT_TRUE(view.toasts.empty());
+}
+
+TEST_F(Fixture, OverlappingRunsEachStoreTheirOwnProfile) {
+    auto gated = std::make_shared<GatedProcessRunner>();
+    platform.processes = gated;
+    make();
+    int finished = 0;
+    auto start = [&](std::string path) {
+        dialog->answer = path;
+        spawn([](std::shared_ptr<BrowserScreenState> s, int& n) -> Task<void> {
+            co_await s->_createProfile();
+            ++n;
+        }(state, finished));
+    };
+    start("/photos/first.jpg");
+    start("/photos/second.jpg");
+    ASSERT_TRUE(pumpUntil([&] { return gated->pending.size() == 2; }));
+    EXPECT_EQ(gated->calls[0].back(), "/photos/first.jpg");
+    EXPECT_EQ(gated->calls[1].back(), "/photos/second.jpg");
+    EXPECT_EQ(state->status, "Reading passport image...");
+
+    // The second reading finishes first; each run stores its own result.
+    gated->pending[1].resolve(ProcessResult{0, mrzPage("SECOND"), ""});
+    ASSERT_TRUE(pumpUntil([&] { return finished == 1; }));
+    ASSERT_EQ(count(), 2u);
+    EXPECT_EQ(state->profiles()->back()->lastName, "SECOND");
+    EXPECT_EQ(state->activeProfileId(), state->profiles()->back()->id);
+
+    gated->pending[0].resolve(ProcessResult{0, mrzPage("FIRST"), ""});
+    ASSERT_TRUE(pumpUntil([&] { return finished == 2; }));
+    ASSERT_EQ(count(), 3u);
+    EXPECT_EQ(state->profiles()->back()->lastName, "FIRST");
+    EXPECT_EQ(state->activeProfileId(), state->profiles()->back()->id);
+    EXPECT_EQ(state->status, "Created profile from passport image");
+}
