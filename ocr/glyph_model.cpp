@@ -1,0 +1,130 @@
+#include "glyph_model.h"
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+#include <stdexcept>
+
+namespace pelmora::ocr {
+namespace {
+
+void normalise(Feature& f) {
+    float mean = 0;
+    for (float v : f) mean += v;
+    mean /= kFeatureDim;
+    float norm = 0;
+    for (float& v : f) {
+        v -= mean;
+        norm += v * v;
+    }
+    norm = std::sqrt(norm);
+    if (norm < 1e-6f) f.fill(0);
+    else
+        for (float& v : f) v /= norm;
+}
+
+float dot(const Feature& a, const Feature& b) {
+    float s = 0;
+    for (int i = 0; i < kFeatureDim; ++i) s += a[i] * b[i];
+    return s;
+}
+
+}  // namespace
+
+int classIndex(char c) {
+    auto pos = kMrzAlphabet.find(c);
+    return pos == std::string_view::npos ? -1 : static_cast<int>(pos);
+}
+
+GlyphModel GlyphModel::fromPgm(std::string_view bytes) {
+    std::istringstream in{std::string(bytes)};
+    std::string magic;
+    int w = 0, h = 0, maxv = 0;
+    in >> magic;
+    auto skipComments = [&] {
+        in >> std::ws;
+        while (in.peek() == '#') {
+            std::string line;
+            std::getline(in, line);
+            in >> std::ws;
+        }
+    };
+    skipComments();
+    in >> w;
+    skipComments();
+    in >> h;
+    skipComments();
+    in >> maxv;
+    in.get();
+    if (magic != "P5" || w != kFeatureDim || h <= 0 || h % kClassCount != 0 || maxv != 255)
+        throw std::runtime_error("glyph model: not a model PGM");
+    GlyphModel m;
+    m.perClass_ = h / kClassCount;
+    std::string row(static_cast<std::size_t>(w), '\0');
+    for (int r = 0; r < h; ++r) {
+        if (!in.read(row.data(), w)) throw std::runtime_error("glyph model: truncated");
+        Feature f;
+        for (int i = 0; i < w; ++i) f[i] = (static_cast<unsigned char>(row[i]) - 128.0f) / 127.0f;
+        normalise(f);
+        m.prototypes_.emplace_back(r / m.perClass_, f);
+    }
+    return m;
+}
+
+std::string GlyphModel::toPgm() const {
+    std::ostringstream out;
+    out << "P5\n# pelmora MRZ glyph prototypes: " << perClass_ << " per class, classes " << kMrzAlphabet << "\n"
+        << kFeatureDim << " " << prototypes_.size() << "\n255\n";
+    for (const auto& [cls, f] : prototypes_) {
+        float peak = 1e-6f;
+        for (float v : f) peak = std::max(peak, std::fabs(v));
+        for (float v : f) out.put(static_cast<char>(std::lround(128.0f + 127.0f * v / peak)));
+    }
+    return out.str();
+}
+
+GlyphModel GlyphModel::train(const std::vector<std::pair<Feature, int>>& samples, int k) {
+    GlyphModel m;
+    m.perClass_ = k;
+    for (int cls = 0; cls < kClassCount; ++cls) {
+        std::vector<const Feature*> mine;
+        for (const auto& [f, c] : samples)
+            if (c == cls) mine.push_back(&f);
+        if (mine.empty()) throw std::runtime_error(std::string("glyph model: no samples of ") + kMrzAlphabet[cls]);
+        std::vector<Feature> centres;
+        for (int j = 0; j < k; ++j) centres.push_back(*mine[(j * mine.size()) / k]);
+        std::vector<int> owner(mine.size(), 0);
+        for (int iter = 0; iter < 12; ++iter) {
+            for (std::size_t s = 0; s < mine.size(); ++s) {
+                int best = 0;
+                for (int j = 1; j < k; ++j)
+                    if (dot(*mine[s], centres[j]) > dot(*mine[s], centres[best])) best = j;
+                owner[s] = best;
+            }
+            for (int j = 0; j < k; ++j) {
+                Feature sum{};
+                int n = 0;
+                for (std::size_t s = 0; s < mine.size(); ++s)
+                    if (owner[s] == j) {
+                        for (int i = 0; i < kFeatureDim; ++i) sum[i] += (*mine[s])[i];
+                        ++n;
+                    }
+                if (n > 0) {
+                    normalise(sum);
+                    centres[j] = sum;
+                }
+            }
+        }
+        for (auto& c : centres) m.prototypes_.emplace_back(cls, c);
+    }
+    return m;
+}
+
+ClassScores GlyphModel::classify(const Feature& f) const {
+    ClassScores s;
+    s.fill(-1.0f);
+    for (const auto& [cls, p] : prototypes_) s[cls] = std::max(s[cls], dot(f, p));
+    return s;
+}
+
+}  // namespace pelmora::ocr

@@ -1,0 +1,250 @@
+#include "mrz_lines.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace pelmora::ocr {
+namespace {
+
+struct Rect {
+    int x0, y0, x1, y1;  // inclusive-exclusive
+    int w() const { return x1 - x0; }
+    int h() const { return y1 - y0; }
+};
+
+std::vector<Rect> components(Pix* binary) {
+    std::vector<Rect> out;
+    BoxaPtr boxes(pixConnCompBB(binary, 8));
+    if (!boxes) return out;
+    for (int i = 0; i < boxaGetCount(boxes.get()); ++i) {
+        l_int32 x, y, w, h;
+        boxaGetBoxGeometry(boxes.get(), i, &x, &y, &w, &h);
+        out.push_back({x, y, x + w, y + h});
+    }
+    return out;
+}
+
+// Otsu's threshold over the grey histogram.
+int otsu(Pix* gray, int& darkLevel, int& paperLevel) {
+    std::array<double, 256> hist{};
+    double total = 0;
+    l_uint32* data = pixGetData(gray);
+    int wpl = pixGetWpl(gray), w = pixGetWidth(gray), h = pixGetHeight(gray);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            hist[GET_DATA_BYTE(data + y * wpl, x)] += 1;
+            total += 1;
+        }
+    double sumAll = 0;
+    for (int i = 0; i < 256; ++i) sumAll += i * hist[i];
+    double wB = 0, sumB = 0, best = -1;
+    int threshold = 128;
+    for (int t = 0; t < 256; ++t) {
+        wB += hist[t];
+        if (wB == 0 || wB == total) continue;
+        sumB += t * hist[t];
+        double mB = sumB / wB, mF = (sumAll - sumB) / (total - wB);
+        double between = wB * (total - wB) * (mB - mF) * (mB - mF);
+        if (between > best) {
+            best = between;
+            threshold = t;
+        }
+    }
+    // Ink and paper levels: the medians on each side of the threshold.
+    auto median = [&](int from, int to) {
+        double n = 0, acc = 0;
+        for (int i = from; i < to; ++i) n += hist[i];
+        for (int i = from; i < to; ++i) {
+            acc += hist[i];
+            if (acc >= n / 2) return i;
+        }
+        return (from + to) / 2;
+    };
+    darkLevel = median(0, threshold + 1);
+    paperLevel = median(threshold + 1, 256);
+    return threshold;
+}
+
+// Least-squares line y = a + b x.
+std::pair<double, double> fitLine(const std::vector<std::pair<double, double>>& pts) {
+    double n = static_cast<double>(pts.size()), sx = 0, sy = 0, sxx = 0, sxy = 0;
+    for (auto [x, y] : pts) {
+        sx += x;
+        sy += y;
+        sxx += x * x;
+        sxy += x * y;
+    }
+    double den = n * sxx - sx * sx;
+    if (n < 2 || std::fabs(den) < 1e-9) return {n > 0 ? sy / n : 0, 0};
+    double b = (n * sxy - sx * sy) / den;
+    return {(sy - b * sx) / n, b};
+}
+
+}  // namespace
+
+std::vector<LineBox> findMrzCandidates(Pix* page) {
+    int width = pixGetWidth(page);
+    PixPtr binary(pixConvertTo1(page, 140));
+    if (!binary) return {};
+    int reach = std::max(9, width / 70);
+    PixPtr closed(pixCloseBrick(nullptr, binary.get(), reach, 1));
+    auto rects = components(closed.get());
+    // Glue pieces of one row that a wider gap split.
+    std::sort(rects.begin(), rects.end(), [](const Rect& a, const Rect& b) { return a.x0 < b.x0; });
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (std::size_t i = 0; i < rects.size() && !merged; ++i)
+            for (std::size_t j = i + 1; j < rects.size() && !merged; ++j) {
+                auto &a = rects[i], &b = rects[j];
+                int overlap = std::min(a.y1, b.y1) - std::max(a.y0, b.y0);
+                int gap = std::max(a.x0, b.x0) - std::min(a.x1, b.x1);
+                if (overlap > 0.6 * std::min(a.h(), b.h()) && gap < 3 * reach &&
+                    std::max(a.h(), b.h()) < 1.6 * std::min(a.h(), b.h())) {
+                    a = {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+                    rects.erase(rects.begin() + static_cast<long>(j));
+                    merged = true;
+                }
+            }
+    }
+    std::vector<LineBox> lines;
+    for (const auto& r : rects)
+        if (r.w() >= width * 0.3 && r.h() >= 8 && r.h() <= width * 0.08 && r.w() >= 12 * r.h())
+            lines.push_back({r.x0, r.y0, r.w(), r.h()});
+    std::sort(lines.begin(), lines.end(), [](const LineBox& a, const LineBox& b) { return a.y < b.y; });
+    return lines;
+}
+
+std::vector<std::pair<int, int>> mrzPairs(const std::vector<LineBox>& lines) {
+    std::vector<std::pair<int, int>> pairs;
+    for (int j = static_cast<int>(lines.size()) - 1; j >= 0; --j)
+        for (int i = j - 1; i >= 0; --i) {
+            const auto &a = lines[i], &b = lines[j];
+            double h = (a.h + b.h) / 2.0;
+            double dy = (b.y + b.h / 2.0) - (a.y + a.h / 2.0);
+            int overlap = std::min(a.x + a.w, b.x + b.w) - std::max(a.x, b.x);
+            if (dy >= 1.1 * h && dy <= 3.2 * h && overlap >= 0.6 * std::min(a.w, b.w) &&
+                std::min(a.w, b.w) >= 0.7 * std::max(a.w, b.w))
+                pairs.emplace_back(i, j);
+        }
+    return pairs;
+}
+
+std::optional<std::vector<Feature>> cellFeatures(Pix* page, const LineBox& box) {
+    int pw = pixGetWidth(page), ph = pixGetHeight(page);
+    int mx = std::max(4, box.w / 30), my = std::max(3, box.h / 3);
+    int x0 = std::max(0, box.x - mx), y0 = std::max(0, box.y - my);
+    int x1 = std::min(pw, box.x + box.w + mx), y1 = std::min(ph, box.y + box.h + my);
+    BOX* cropBox = boxCreate(x0, y0, x1 - x0, y1 - y0);
+    PixPtr crop(pixClipRectangle(page, cropBox, nullptr));
+    boxDestroy(&cropBox);
+    if (!crop) return std::nullopt;
+    int cw = pixGetWidth(crop.get()), ch = pixGetHeight(crop.get());
+
+    int ink = 0, paper = 255;
+    int threshold = otsu(crop.get(), ink, paper);
+    if (paper - ink < 30) return std::nullopt;
+    PixPtr binary(pixThresholdToBinary(crop.get(), threshold + 1));
+    auto rects = components(binary.get());
+
+    // Glyph-sized pieces near the line's middle.
+    double lineMid = (box.y - y0) + box.h / 2.0;
+    std::vector<Rect> glyphs;
+    for (const auto& r : rects) {
+        double mid = (r.y0 + r.y1) / 2.0;
+        if (r.h() >= 0.3 * box.h && r.h() <= 1.5 * box.h && std::fabs(mid - lineMid) < 0.45 * box.h &&
+            r.w() <= 2.5 * box.h)
+            glyphs.push_back(r);
+    }
+    if (glyphs.size() < 12) return std::nullopt;
+    int left = cw, right = 0;
+    for (const auto& g : glyphs) {
+        left = std::min(left, g.x0);
+        right = std::max(right, g.x1);
+    }
+    // A 44-cell grid: glyph centres at a + b*i, fitted to the single-glyph pieces.
+    double pitch = (right - left) / 43.6;
+    if (pitch < 4) return std::nullopt;
+    double a = left + 0.3 * pitch, b = pitch;
+    std::vector<std::pair<double, double>> fitted;
+    for (int iter = 0; iter < 3; ++iter) {
+        fitted.clear();
+        for (const auto& g : glyphs) {
+            if (g.w() > 1.2 * b) continue;
+            double cx = (g.x0 + g.x1) / 2.0;
+            double idx = std::round((cx - a) / b);
+            if (idx < 0 || idx >= kTd3Length) continue;
+            if (iter > 0 && std::fabs(cx - (a + b * idx)) > 0.3 * b) continue;
+            fitted.emplace_back(idx, cx);
+        }
+        if (fitted.size() < 10) return std::nullopt;
+        auto [na, nb] = fitLine(fitted);
+        if (nb < 0.8 * pitch || nb > 1.25 * pitch) return std::nullopt;
+        a = na;
+        b = nb;
+    }
+
+    // Top and bottom of the full-height glyphs, as lines across the row (a slight slant remains).
+    int tallest = 0;
+    for (const auto& g : glyphs) tallest = std::max(tallest, g.h());
+    std::vector<std::pair<double, double>> tops, bottoms;
+    for (const auto& g : glyphs)
+        if (g.h() >= 0.8 * tallest) {
+            double cx = (g.x0 + g.x1) / 2.0;
+            tops.emplace_back(cx, g.y0);
+            bottoms.emplace_back(cx, g.y1);
+        }
+    auto [ta, tb] = fitLine(tops);
+    auto [ba, bb] = fitLine(bottoms);
+
+    l_uint32* data = pixGetData(crop.get());
+    int wpl = pixGetWpl(crop.get());
+    auto darkness = [&](double x, double y) {
+        int xi = std::clamp(static_cast<int>(x), 0, cw - 1), yi = std::clamp(static_cast<int>(y), 0, ch - 1);
+        double v = GET_DATA_BYTE(data + yi * wpl, xi);
+        return std::clamp((paper - v) / static_cast<double>(paper - ink), 0.0, 1.0);
+    };
+
+    std::vector<Feature> cells;
+    for (int i = 0; i < kTd3Length; ++i) {
+        double c = a + b * i;
+        double top = ta + tb * c, bottom = ba + bb * c;
+        double glyphH = bottom - top;
+        if (glyphH < 4) return std::nullopt;
+        double yTop = top - 0.12 * glyphH, yBottom = bottom + 0.12 * glyphH;
+        // Centre the cell on its ink: the grid is only as good as its fit.
+        double mass = 0, moment = 0;
+        for (double y = top; y < bottom; y += 1)
+            for (double x = c - 0.5 * b; x < c + 0.5 * b; x += 1) {
+                double d = darkness(x, y);
+                mass += d;
+                moment += d * x;
+            }
+        if (mass > 0) c += std::clamp(moment / mass - c, -0.2 * b, 0.2 * b);
+        Feature f{};
+        double sx = b / kGridW, sy = (yBottom - yTop) / kGridH;
+        for (int gy = 0; gy < kGridH; ++gy)
+            for (int gx = 0; gx < kGridW; ++gx) {
+                double acc = 0;
+                for (int sub = 0; sub < 4; ++sub) {
+                    double x = c - 0.5 * b + (gx + 0.25 + 0.5 * (sub & 1)) * sx;
+                    double y = yTop + (gy + 0.25 + 0.5 * (sub >> 1)) * sy;
+                    acc += darkness(x, y);
+                }
+                f[gy * kGridW + gx] = static_cast<float>(acc / 4);
+            }
+        float mean = 0, norm = 0;
+        for (float v : f) mean += v;
+        mean /= kFeatureDim;
+        for (float& v : f) {
+            v -= mean;
+            norm += v * v;
+        }
+        norm = std::sqrt(norm);
+        if (norm > 1e-6f)
+            for (float& v : f) v /= norm;
+        cells.push_back(f);
+    }
+    return cells;
+}
+
+}  // namespace pelmora::ocr

@@ -1,0 +1,27 @@
+#pragma once
+// Finding the machine-readable zone on a prepared page and cutting its lines into 44 glyph cells.
+#include <optional>
+#include <vector>
+
+#include "glyph_model.h"
+#include "pix.h"
+
+namespace pelmora::ocr {
+
+inline constexpr int kTd3Length = 44;
+
+struct LineBox {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+
+// Long, thin text lines that could be MRZ lines, top to bottom.
+std::vector<LineBox> findMrzCandidates(Pix* page);
+
+// Pairs of candidates (indices into `lines`) stacked as the two lines of a TD3 zone, bottom-most first.
+std::vector<std::pair<int, int>> mrzPairs(const std::vector<LineBox>& lines);
+
+// The 44 cells of the line in `box`, as features; nothing when the line cannot be cut into a
+// regular grid of 44 cells.
+std::optional<std::vector<Feature>> cellFeatures(Pix* page, const LineBox& box);
+
+}  // namespace pelmora::ocr

@@ -1,0 +1,42 @@
+#include "page_text_reader.h"
+
+#include <tesseract/baseapi.h>
+#include <tesseract/resultiterator.h>
+
+#include <memory>
+#include <stdexcept>
+
+namespace pelmora::ocr {
+
+std::vector<std::string> readPageText(Pix* page, const std::vector<LineBox>& skip) {
+    tesseract::TessBaseAPI api;
+    if (api.Init(nullptr, "eng+chi_sim+tha", tesseract::OEM_LSTM_ONLY) != 0)
+        throw std::runtime_error("tesseract: cannot load the eng, chi_sim and tha models");
+    api.SetVariable("debug_file", "/dev/null");
+    api.SetPageSegMode(tesseract::PSM_AUTO);
+    api.SetImage(page);
+    api.SetSourceResolution(300);
+    if (api.Recognize(nullptr) != 0) throw std::runtime_error("tesseract: recognition failed");
+
+    std::vector<std::string> lines;
+    std::unique_ptr<tesseract::ResultIterator> it(api.GetIterator());
+    if (!it) return lines;
+    do {
+        if (it->Empty(tesseract::RIL_TEXTLINE)) continue;
+        int l, t, r, b;
+        it->BoundingBox(tesseract::RIL_TEXTLINE, &l, &t, &r, &b);
+        double mid = (t + b) / 2.0;
+        bool onSkipped = false;
+        for (const auto& s : skip)
+            if (mid >= s.y - 0.3 * s.h && mid <= s.y + 1.3 * s.h) onSkipped = true;
+        if (onSkipped) continue;
+        std::unique_ptr<char[]> text(it->GetUTF8Text(tesseract::RIL_TEXTLINE));
+        if (!text) continue;
+        std::string line(text.get());
+        while (!line.empty() && (line.back() == '\n' || line.back() == ' ')) line.pop_back();
+        if (!line.empty()) lines.push_back(line);
+    } while (it->Next(tesseract::RIL_TEXTLINE));
+    return lines;
+}
+
+}  // namespace pelmora::ocr

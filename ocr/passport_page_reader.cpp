@@ -1,0 +1,82 @@
+#include "passport_page_reader.h"
+
+#include "page_preparer.h"
+#include "page_text_reader.h"
+
+#include <stdexcept>
+
+namespace pelmora::ocr {
+namespace {
+
+bool better(const MrzReading& a, const MrzReading& b) {
+    if (a.checksPassed != b.checksPassed) return a.checksPassed > b.checksPassed;
+    return a.confidence > b.confidence;
+}
+
+std::vector<ClassScores> classify(const GlyphModel& model, const std::vector<Feature>& cells) {
+    std::vector<ClassScores> out;
+    for (const auto& f : cells) out.push_back(model.classify(f));
+    return out;
+}
+
+// A reading we trust enough to print: some check digits hold, or the glyphs match well.
+bool plausible(const MrzReading& r) { return r.checksPassed >= 2 || r.confidence >= 0.75; }
+
+}  // namespace
+
+std::optional<MrzFind> findMrz(Pix* page, const GlyphModel& model) {
+    auto lines = findMrzCandidates(page);
+    auto pairs = mrzPairs(lines);
+    std::optional<MrzFind> found;
+    int tried = 0;
+    for (auto [i, j] : pairs) {
+        if (++tried > 8) break;
+        auto top = cellFeatures(page, lines[i]);
+        auto bottom = top ? cellFeatures(page, lines[j]) : std::nullopt;
+        if (!top || !bottom) continue;
+        auto reading = repairTd3(classify(model, *top), classify(model, *bottom));
+        if (!found || better(reading, found->reading)) found = MrzFind{reading, lines[i], lines[j], 0};
+        if (found->reading.checksPassed == 5) break;
+    }
+    return found;
+}
+
+std::vector<std::string> readPassportPage(const LoadedImage& image, const GlyphModel& model) {
+    // EXIF can contradict the pixels, and photos come in any turn: the check digits decide.
+    std::vector<PixPtr> turns;
+    turns.push_back(clonePix(image.gray.get()));
+    if (image.grayAsStored) turns.push_back(clonePix(image.grayAsStored.get()));
+    turns.emplace_back(pixRotate90(image.gray.get(), 1));
+    turns.emplace_back(pixRotate180(nullptr, image.gray.get()));
+    turns.emplace_back(pixRotate90(image.gray.get(), -1));
+
+    std::vector<PixPtr> pages(turns.size());
+    std::optional<MrzFind> best;
+    for (std::size_t k = 0; k < turns.size(); ++k) {
+        if (!turns[k]) continue;
+        pages[k] = preparePage(turns[k].get());
+        if (!pages[k]) continue;
+        auto found = findMrz(pages[k].get(), model);
+        if (found && (!best || better(found->reading, best->reading))) {
+            best = found;
+            best->orientation = static_cast<int>(k);
+        }
+        if (best && best->reading.checksPassed == 5) break;
+    }
+    bool haveMrz = best && plausible(best->reading);
+    Pix* page = haveMrz ? pages[best->orientation].get() : pages[0].get();
+    if (!page) throw std::runtime_error("cannot prepare the image");
+
+    std::vector<LineBox> skip;
+    if (haveMrz) skip = {best->line1, best->line2};
+    auto lines = readPageText(page, skip);
+    if (haveMrz) {
+        // Ours are the zone's lines; stray "<<" elsewhere would stand in front of them.
+        std::erase_if(lines, [](const std::string& l) { return l.find("<<") != std::string::npos; });
+        lines.push_back(best->reading.line1);
+        lines.push_back(best->reading.line2);
+    }
+    return lines;
+}
+
+}  // namespace pelmora::ocr
