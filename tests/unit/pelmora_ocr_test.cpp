@@ -1,0 +1,100 @@
+// The built pelmora-ocr on small committed pages, alone and behind PassportOcrService.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+
+#include "features/profiles/passport_ocr_service.h"
+#include "features/profiles/passport_parser.h"
+#include "platform/linux/subprocess_runner.h"
+#include "support/run_loop.h"
+#include "support/test_env.h"
+
+using namespace pelmora;
+using pelmora::test::runTask;
+
+namespace {
+
+const std::string kOcr = std::string(PELMORA_BINARY_DIR) + "/pelmora-ocr";
+
+std::string fixture(const std::string& name) {
+    return std::string(PELMORA_SOURCE_DIR) + "/tests/fixtures/passports/" + name;
+}
+
+ProcessResult recognise(const std::string& image) {
+    SubprocessRunner runner;
+    return runTask(runner.run({kOcr, image}), std::chrono::seconds(120));
+}
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);)
+        if (!l.empty()) out.push_back(l);
+    return out;
+}
+
+class PelmoraOcr : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(std::filesystem::exists(kOcr)) << kOcr << " was not built";
+        truth = nlohmann::json::parse(test::readFixture("passports/good-page.json"));
+    }
+    nlohmann::json truth;
+};
+
+}  // namespace
+
+TEST_F(PelmoraOcr, ReadsTheMrzOfAPhotographedPageExactly) {
+    for (const char* file : {"good-page.jpg", "good-page.heic"}) {
+        SCOPED_TRACE(file);
+        auto r = recognise(fixture(file));
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        auto got = lines(r.out);
+        ASSERT_GE(got.size(), 2u);
+        EXPECT_EQ(got[got.size() - 2], truth["mrz1"].get<std::string>());
+        EXPECT_EQ(got.back(), truth["mrz2"].get<std::string>());
+    }
+}
+
+TEST_F(PelmoraOcr, ServiceReadsTheProfile) {
+    setenv("PELMORA_OCR", kOcr.c_str(), 1);
+    PassportOcrService service(std::make_shared<SubprocessRunner>());
+    auto p = runTask(service.parseImage(fixture("good-page.jpg")), std::chrono::seconds(120));
+    unsetenv("PELMORA_OCR");
+    EXPECT_EQ(p.lastName, truth["lastName"]);
+    EXPECT_EQ(p.firstName, truth["firstName"]);
+    EXPECT_EQ(p.passportNo, truth["passportNo"]);
+    EXPECT_EQ(p.issuingCountry, truth["issuingCountry"]);
+    EXPECT_EQ(p.gender, truth["gender"]);
+    EXPECT_EQ(p.dateOfBirth, truth["dateOfBirth"]);
+}
+
+TEST_F(PelmoraOcr, FilesThatAreNoImages) {
+    struct Row {
+        const char* file;
+        int code;
+        const char* marker;
+    };
+    for (const auto& row : {Row{"not-an-image.jpg", 2, "ERR:LOAD"}, Row{"truncated.jpg", 3, "ERR:CG"},
+                            Row{"no-such-file.png", 2, "ERR:LOAD"}}) {
+        SCOPED_TRACE(row.file);
+        auto r = recognise(fixture(row.file));
+        EXPECT_EQ(r.exitCode, row.code);
+        EXPECT_EQ(r.out, std::string(row.marker) + "\n");
+    }
+}
+
+TEST_F(PelmoraOcr, ServiceFailureCarriesOnlyStandardError) {
+    setenv("PELMORA_OCR", kOcr.c_str(), 1);
+    PassportOcrService service(std::make_shared<SubprocessRunner>());
+    try {
+        runTask(service.parseImage(fixture("not-an-image.jpg")), std::chrono::seconds(60));
+        ADD_FAILURE() << "no failure";
+    } catch (const PassportOcrError& e) {
+        EXPECT_EQ(std::string(e.what()), "OCR failed: ");
+    }
+    unsetenv("PELMORA_OCR");
+}
