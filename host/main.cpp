@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "app/pelmora_app.h"
+#include "host/passport_command.h"
 #include "host/main_window.h"
 #include "host/register_generated_plugins.h"
 
@@ -13,6 +14,7 @@ namespace {
 
 constexpr const char* kUsage =
     "Usage: pelmora [--route PATH] [URL]\n"
+    "       pelmora passport [--text] IMAGE...   read passport images, one JSON line each\n"
     "  URL           open this address first (instead of the startup bookmark)\n"
     "  --route PATH  open a screen: / (browser, the default) or /profiles\n";
 
@@ -39,6 +41,8 @@ CommandLine parse(const std::vector<std::string>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc >= 2 && std::string(argv[1]) == "passport")
+        return pelmora::runPassportCommand(std::vector<std::string>(argv + 2, argv + argc));
     // Usage and command-line faults are answered here, without a display or a session bus.
     if (auto c = parse({argv, argv + argc}); c.help) {
         std::cout << kUsage;

@@ -37,11 +37,16 @@ std::string PassportOcrService::recogniserPath() {
     return kRecogniser;  // the runner's start failure then names it
 }
 
-Task<PassportProfile> PassportOcrService::parseImage(std::string imagePath) {
+Task<std::string> PassportOcrService::recognise(std::string imagePath) {
     std::vector<std::string> argv{recogniserPath(), std::move(imagePath)};
     auto result = co_await runner_->run(std::move(argv));
     if (result.exitCode != 0) throw PassportOcrError("OCR failed: " + result.err);
-    co_return parseFromText(result.out);
+    co_return std::move(result.out);
+}
+
+Task<PassportProfile> PassportOcrService::parseImage(std::string imagePath) {
+    auto text = co_await recognise(std::move(imagePath));
+    co_return parseFromText(text);
 }
 
 PassportProfile PassportOcrService::parseFromText(const std::string& text) { return pelmora::parseFromText(text); }

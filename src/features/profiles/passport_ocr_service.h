@@ -22,6 +22,8 @@ public:
 
     // Throws PassportOcrError when the recogniser fails; a failure to start it passes unchanged.
     Task<PassportProfile> parseImage(std::string imagePath);
+    // The recogniser's lines for the image, failing as parseImage does.
+    Task<std::string> recognise(std::string imagePath);
     static PassportProfile parseFromText(const std::string& text);
 
     // $PELMORA_OCR, else pelmora-ocr beside this executable, else in ../libexec/pelmora, else on PATH.

@@ -1,0 +1,71 @@
+#include "host/passport_command.h"
+
+#include <glib.h>
+
+#include <iostream>
+#include <nlohmann/json.hpp>
+
+#include "core/spawn.h"
+#include "features/profiles/passport_ocr_service.h"
+#include "features/profiles/passport_parser.h"
+#include "platform/linux/subprocess_runner.h"
+
+namespace pelmora {
+namespace {
+
+nlohmann::ordered_json profileJson(const std::string& image, const PassportProfile& p) {
+    nlohmann::ordered_json j;
+    j["image"] = image;
+    j["id"] = p.id;
+    j["passportNo"] = p.passportNo;
+    j["issuingCountry"] = p.issuingCountry;
+    j["nationality"] = p.nationality;
+    j["firstName"] = p.firstName;
+    j["lastName"] = p.lastName;
+    j["gender"] = p.gender;
+    j["dateOfBirth"] = p.dateOfBirth;
+    j["placeOfBirth"] = p.placeOfBirth ? nlohmann::ordered_json(*p.placeOfBirth) : nullptr;
+    j["dateOfIssue"] = p.dateOfIssue ? nlohmann::ordered_json(*p.dateOfIssue) : nullptr;
+    j["dateOfExpiry"] = p.dateOfExpiry;
+    j["phoneNumbers"] = p.phones();
+    return j;
+}
+
+Task<void> readAll(std::vector<std::string> images, bool withText, int& failures, bool& done) {
+    PassportOcrService service(std::make_shared<SubprocessRunner>());
+    for (const auto& image : images) {
+        nlohmann::ordered_json line;
+        try {
+            auto text = co_await service.recognise(image);
+            line = profileJson(image, parseFromText(text));
+            if (withText) line["text"] = text;
+        } catch (const std::exception& e) {
+            ++failures;
+            line = {{"image", image}, {"error", e.what()}};
+        }
+        std::cout << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << std::endl;
+    }
+    done = true;
+}
+
+}  // namespace
+
+int runPassportCommand(const std::vector<std::string>& args) {
+    bool withText = false;
+    std::vector<std::string> images;
+    for (const auto& a : args) {
+        if (a == "--text") withText = true;
+        else images.push_back(a);
+    }
+    if (images.empty()) {
+        std::cerr << "usage: pelmora passport [--text] IMAGE...\n";
+        return 2;
+    }
+    int failures = 0;
+    bool done = false;
+    spawn(readAll(images, withText, failures, done), "passport");
+    while (!done) g_main_context_iteration(nullptr, TRUE);
+    return failures == 0 ? 0 : 1;
+}
+
+}  // namespace pelmora
