@@ -8,7 +8,7 @@
 
 namespace pelmora::ocr {
 
-std::vector<std::string> readPageText(Pix* page, const std::vector<LineBox>& skip) {
+std::vector<std::string> readPageText(Pix* page, const LineBox& region, const std::vector<LineBox>& skip) {
     tesseract::TessBaseAPI api;
     if (api.Init(nullptr, "eng+chi_sim+tha", tesseract::OEM_LSTM_ONLY) != 0)
         throw std::runtime_error("tesseract: cannot load the eng, chi_sim and tha models");
@@ -16,6 +16,7 @@ std::vector<std::string> readPageText(Pix* page, const std::vector<LineBox>& ski
     api.SetPageSegMode(tesseract::PSM_AUTO);
     api.SetImage(page);
     api.SetSourceResolution(300);
+    if (region.w > 0 && region.h > 0) api.SetRectangle(region.x, region.y, region.w, region.h);
     if (api.Recognize(nullptr) != 0) throw std::runtime_error("tesseract: recognition failed");
 
     std::vector<std::string> lines;

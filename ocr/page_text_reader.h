@@ -7,8 +7,8 @@
 
 namespace pelmora::ocr {
 
-// The page's text lines in Tesseract's reading order (eng + chi_sim + tha), leaving out
-// lines that lie on any of `skip`.
-std::vector<std::string> readPageText(Pix* page, const std::vector<LineBox>& skip);
+// The text lines of `region` (the whole page when empty) in Tesseract's reading order
+// (eng + chi_sim + tha), leaving out lines that lie on any of `skip`.
+std::vector<std::string> readPageText(Pix* page, const LineBox& region, const std::vector<LineBox>& skip);
 
 }  // namespace pelmora::ocr

@@ -3,6 +3,7 @@
 #include "page_preparer.h"
 #include "page_text_reader.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace pelmora::ocr {
@@ -17,6 +18,17 @@ std::vector<ClassScores> classify(const GlyphModel& model, const std::vector<Fea
     std::vector<ClassScores> out;
     for (const auto& f : cells) out.push_back(model.classify(f));
     return out;
+}
+
+// The data page around a proven MRZ: as wide as the zone, and above it about 0.75 of its
+// width (ICAO 9303 TD3: 125 x 88 mm, the zone some 114 mm long). Leaves out the table the
+// passport lies on, and the facing page.
+LineBox dataPage(Pix* page, const LineBox& l1, const LineBox& l2) {
+    int left = std::min(l1.x, l2.x), right = std::max(l1.x + l1.w, l2.x + l2.w);
+    int width = right - left, bottom = l2.y + l2.h;
+    int x0 = std::max(0, left - width / 20), x1 = std::min(static_cast<int>(pixGetWidth(page)), right + width / 20);
+    int y0 = std::max(0, l1.y - width * 4 / 5), y1 = std::min(static_cast<int>(pixGetHeight(page)), bottom + l2.h);
+    return {x0, y0, x1 - x0, y1 - y0};
 }
 
 // A reading we trust enough to print: some check digits hold, or the glyphs match well.
@@ -68,8 +80,12 @@ std::vector<std::string> readPassportPage(const LoadedImage& image, const GlyphM
     if (!page) throw std::runtime_error("cannot prepare the image");
 
     std::vector<LineBox> skip;
-    if (haveMrz) skip = {best->line1, best->line2};
-    auto lines = readPageText(page, skip);
+    LineBox region;
+    if (haveMrz) {
+        skip = {best->line1, best->line2};
+        if (best->reading.checksPassed >= 4) region = dataPage(page, best->line1, best->line2);
+    }
+    auto lines = readPageText(page, region, skip);
     if (haveMrz) {
         // Ours are the zone's lines; stray "<<" elsewhere would stand in front of them.
         std::erase_if(lines, [](const std::string& l) { return l.find("<<") != std::string::npos; });

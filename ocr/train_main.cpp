@@ -1,6 +1,11 @@
 // pelmora-ocr-train LIST MODEL.pgm: learns the MRZ glyph prototypes from rendered zones.
 // LIST has one row per image: path, TAB, line 1, TAB, line 2.
+// pelmora-ocr-train --eval-lines DIR: reads each single-line crop DIR/NAME.tif with the committed
+// model and compares it with DIR/NAME.gt.txt (the line reader alone, without the zone's repair).
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <string_view>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -13,14 +18,66 @@
 
 using namespace pelmora::ocr;
 
+namespace pelmora {
+std::string_view embeddedFile(std::string_view path);
+}
+
+namespace {
+
+int evalLines(const std::string& dir) {
+    auto model = GlyphModel::fromPgm(pelmora::embeddedFile("ocr/model/mrz-ocrb.pgm"));
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        if (e.path().extension() == ".tif") names.push_back(e.path().stem().string());
+    std::sort(names.begin(), names.end());
+    int lines = 0, exact = 0, chars = 0, right = 0;
+    for (const auto& name : names) {
+        std::ifstream gtFile(dir + "/" + name + ".gt.txt");
+        std::string gt;
+        std::getline(gtFile, gt);
+        if (gt.size() != static_cast<std::size_t>(kTd3Length)) continue;
+        ++lines;
+        chars += kTd3Length;
+        std::string read = "(not found)";
+        auto image = loadImage(dir + "/" + name + ".tif");
+        if (image.status == LoadStatus::Ok) {
+            auto page = preparePage(image.gray.get());
+            auto found = findMrzCandidates(page.get());
+            std::sort(found.begin(), found.end(), [](const LineBox& a, const LineBox& b) { return a.w > b.w; });
+            auto cells = found.empty() ? std::nullopt : cellFeatures(page.get(), found.front());
+            if (cells) {
+                read.clear();
+                for (const auto& f : *cells) {
+                    auto s = model.classify(f);
+                    read.push_back(kMrzAlphabet[std::max_element(s.begin(), s.end()) - s.begin()]);
+                }
+            }
+        }
+        int same = 0;
+        for (std::size_t i = 0; i < read.size() && i < gt.size(); ++i) same += read[i] == gt[i];
+        right += read.size() == gt.size() ? same : 0;
+        exact += read == gt;
+        std::cout << (read == gt ? "exact " : "      ") << name << "\n  true " << gt << "\n  read " << read << "\n";
+    }
+    std::cout << "lines exact: " << exact << "/" << lines << ", characters right: " << right << "/" << chars << "\n";
+    return 0;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "--eval-lines") {
+        setMsgSeverity(L_SEVERITY_NONE);
+        return evalLines(argv[2]);
+    }
     if (argc != 3) {
         std::cerr << "usage: pelmora-ocr-train LIST MODEL.pgm\n";
         return 64;
     }
     setMsgSeverity(L_SEVERITY_NONE);
     std::ifstream list(argv[1]);
-    std::vector<std::pair<Feature, int>> samples;
+    // One entry per zone line: its 44 cells with their true classes.
+    std::vector<std::vector<std::pair<Feature, int>>> zoneLines;
     std::string row;
     int images = 0, used = 0;
     while (std::getline(list, row)) {
@@ -43,12 +100,33 @@ int main(int argc, char** argv) {
         auto bottom = cellFeatures(page.get(), lines[pairs[0].second]);
         if (!top || !bottom) continue;
         ++used;
+        std::vector<std::pair<Feature, int>> a, b;
         for (int i = 0; i < kTd3Length; ++i) {
-            samples.emplace_back((*top)[i], classIndex(l1[i]));
-            samples.emplace_back((*bottom)[i], classIndex(l2[i]));
+            a.emplace_back((*top)[i], classIndex(l1[i]));
+            b.emplace_back((*bottom)[i], classIndex(l2[i]));
         }
+        zoneLines.push_back(std::move(a));
+        zoneLines.push_back(std::move(b));
     }
-    std::cerr << "used " << used << " of " << images << " images, " << samples.size() << " glyphs\n";
+    auto flatten = [&](auto keep) {
+        std::vector<std::pair<Feature, int>> samples;
+        for (const auto& line : zoneLines)
+            if (keep(line)) samples.insert(samples.end(), line.begin(), line.end());
+        return samples;
+    };
+    auto first = GlyphModel::train(flatten([](auto&) { return true; }), 6);
+    // A line whose grid slipped teaches wrong classes: keep only lines the first model mostly agrees with.
+    auto agrees = [&](const std::vector<std::pair<Feature, int>>& line) {
+        int same = 0;
+        for (const auto& [f, cls] : line) {
+            auto s = first.classify(f);
+            same += std::max_element(s.begin(), s.end()) - s.begin() == cls ? 1 : 0;
+        }
+        return same >= 38;
+    };
+    auto samples = flatten(agrees);
+    std::cerr << "used " << used << " of " << images << " images; kept " << samples.size() / kTd3Length << " of "
+              << zoneLines.size() << " lines\n";
     auto model = GlyphModel::train(samples, 6);
     std::ofstream(argv[2], std::ios::binary) << model.toPgm();
     return 0;
