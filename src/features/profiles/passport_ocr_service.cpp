@@ -1,40 +1,16 @@
 #include "features/profiles/passport_ocr_service.h"
 
-#include <glib.h>
-#include <unistd.h>
-
 #include <cstdlib>
-#include <filesystem>
 
+#include "core/install_paths.h"
 #include "features/profiles/passport_parser.h"
 
 namespace pelmora {
-namespace {
-
-constexpr const char* kRecogniser = "pelmora-ocr";
-
-bool executable(const std::filesystem::path& p) {
-    std::error_code ec;
-    return std::filesystem::is_regular_file(p, ec) && ::access(p.c_str(), X_OK) == 0;
-}
-
-}  // namespace
 
 std::string PassportOcrService::recogniserPath() {
     if (const char* env = std::getenv("PELMORA_OCR"); env && *env) return env;
-    std::error_code ec;
-    auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (!ec) {
-        auto dir = self.parent_path();
-        for (auto candidate : {dir / kRecogniser, dir / ".." / "libexec" / "pelmora" / kRecogniser})
-            if (executable(candidate)) return candidate.lexically_normal().string();
-    }
-    if (gchar* found = g_find_program_in_path(kRecogniser)) {
-        std::string path = found;
-        g_free(found);
-        return path;
-    }
-    return kRecogniser;  // the runner's start failure then names it
+    // Nowhere to be found: the runner's start failure then names it.
+    return findHelperProgram("pelmora-ocr").value_or("pelmora-ocr");
 }
 
 Task<std::string> PassportOcrService::recognise(std::string imagePath) {

@@ -26,7 +26,8 @@ public:
     Task<std::string> recognise(std::string imagePath);
     static PassportProfile parseFromText(const std::string& text);
 
-    // $PELMORA_OCR, else pelmora-ocr beside this executable, else in ../libexec/pelmora, else on PATH.
+    // $PELMORA_OCR, else pelmora-ocr beside this executable, else in the install's helper folder
+    // (PREFIX/libexec/pelmora), else on PATH.
     static std::string recogniserPath();
 
 private:
