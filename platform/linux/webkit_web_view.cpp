@@ -227,6 +227,19 @@ WebKitWebView* WebKitWebViewFactory::makeView(WebViewCallbacks callbacks,
             cb, [](gpointer d, GClosure*) { delete static_cast<std::function<void(std::optional<std::string>)>*>(d); },
             GConnectFlags(0));
     }
+    if (callbacks.onWebProcessTerminated) {
+        using Fn = std::function<void(std::string)>;
+        g_signal_connect_data(
+            view, "web-process-terminated",
+            G_CALLBACK(+[](WebKitWebView*, WebKitWebProcessTerminationReason why, gpointer d) {
+                const char* reason = why == WEBKIT_WEB_PROCESS_CRASHED                 ? "crashed"
+                                     : why == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "exceeded the memory limit"
+                                                                                       : "was ended";
+                (*static_cast<Fn*>(d))(reason);
+            }),
+            new Fn(std::move(callbacks.onWebProcessTerminated)),
+            [](gpointer d, GClosure*) { delete static_cast<Fn*>(d); }, GConnectFlags(0));
+    }
     return view;
 }
 

@@ -356,6 +356,10 @@ void BrowserScreen::showWebViewIfReady() {
          .onLoadFinished =
              [weak](std::optional<std::string> url) {
                  if (auto s = weak.lock()) s->run(s->onPageLoadFinished(std::move(url)), "page load");
+             },
+         .onWebProcessTerminated =
+             [weak](std::string reason) {
+                 if (auto s = weak.lock()) s->onWebProcessTerminated(reason);
              }});
     webView_ = Glib::wrap(raw);
     webView_->set_hexpand(true);

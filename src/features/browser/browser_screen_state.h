@@ -83,6 +83,8 @@ public:
     Task<void> goBack();
     Task<void> goForward();
     Task<void> reload();
+    // The page's web process ended: say so; Reload brings the page back (web_process_recovery.cpp).
+    void onWebProcessTerminated(const std::string& reason);
 
     // --- Create profile (create_profile.cpp) ---
     Task<void> _createProfile();
