@@ -16,11 +16,15 @@ public:
 
 private:
     void rebuild();
+    void setupRow(const Glib::RefPtr<Gtk::ListItem>& item);
+    void bindRow(const Glib::RefPtr<Gtk::ListItem>& item);
 
     ProfilesScreenModel model_;
     std::function<void(const std::string&)> navigate_;
-    Gtk::ListBox list_;
-    std::vector<std::string> rowIds_;
+    // A list view makes widgets for the visible rows only: a thousand profiles redraw as fast as ten.
+    std::vector<ProfileRow> rows_;
+    Glib::RefPtr<Gtk::StringList> items_;  // one entry per row; the row's data is rows_[position]
+    Gtk::ListView list_;
     std::vector<sigc::connection> watches_;
 };
 

@@ -1,0 +1,96 @@
+// The profiles screen's list: rows show each profile, a tap makes it active, the bin deletes it,
+// and the rows on screen follow every change.
+#include <gtest/gtest.h>
+#include <gtkmm.h>
+
+#include "app/app_context.h"
+#include "features/profiles/profiles_screen.h"
+#include "support/run_loop.h"
+
+using namespace pelmora;
+using namespace std::chrono_literals;
+
+namespace {
+
+template <typename W> void collect(Gtk::Widget& w, std::vector<W*>& out) {
+    if (auto* hit = dynamic_cast<W*>(&w)) out.push_back(hit);
+    for (auto* c = w.get_first_child(); c; c = c->get_next_sibling()) collect(*c, out);
+}
+
+struct Stage {
+    AppContext ctx;
+    Gtk::Window window;
+    std::unique_ptr<ProfilesScreen> screen;
+
+    Stage() {
+        for (const char* name : {"ANNA", "BORIS", "CHEN"}) {
+            PassportProfile p = seedProfile();
+            p.firstName = name;
+            p.passportNo = std::string("P") + name;
+            ctx.state.profilesProvider().add(p);
+        }
+        screen = std::make_unique<ProfilesScreen>(ctx, [](const std::string&) {});
+        window.set_default_size(900, 700);
+        window.set_child(*screen);
+        window.present();
+        settle();
+    }
+    ~Stage() { window.unset_child(); }
+    void settle() { test::pumpFor(300ms); }
+    Gtk::ListView& list() {
+        std::vector<Gtk::ListView*> found;
+        collect(*screen, found);
+        return *found.at(0);
+    }
+    // The heading labels on screen, top to bottom.
+    std::vector<std::string> titles() {
+        std::vector<Gtk::Label*> labels;
+        collect(list(), labels);
+        std::vector<std::string> out;
+        for (auto* l : labels)
+            if (l->has_css_class("heading")) out.push_back(l->get_text());
+        return out;
+    }
+    std::string idOf(std::size_t i) { return ctx.state.profilesProvider().get()->at(i)->id; }
+};
+
+}  // namespace
+
+TEST(ProfilesScreenList, RowsFollowTapsDeletionsAndNewProfiles) {
+    Stage s;
+    const auto all = s.ctx.state.profilesProvider().get();
+    ASSERT_EQ(all->size(), 4u);  // the seed profile and three more
+    std::vector<std::string> expected;
+    for (const auto& p : *all) expected.push_back(p->displayName());
+    EXPECT_EQ(s.titles(), expected);
+
+    // A tap on the third row makes its profile active, and only that row wears the marker.
+    g_signal_emit_by_name(s.list().gobj(), "activate", 2u);
+    EXPECT_EQ(s.ctx.state.activeProfileIdProvider().get(), s.idOf(2));
+    s.settle();
+    std::vector<Gtk::Image*> images;
+    collect(s.list(), images);
+    int marked = 0;
+    for (auto* img : images) marked += img->has_css_class("pelmora-active-marker");
+    EXPECT_EQ(marked, 1);
+
+    // The bin of the second row deletes that profile.
+    std::vector<Gtk::Button*> bins;
+    collect(s.list(), bins);
+    ASSERT_EQ(bins.size(), 4u);
+    const std::string second = s.idOf(1);
+    g_signal_emit_by_name(bins[1]->gobj(), "clicked");
+    s.settle();
+    for (const auto& p : *s.ctx.state.profilesProvider().get()) EXPECT_NE(p->id, second);
+    expected.erase(expected.begin() + 1);
+    EXPECT_EQ(s.titles(), expected);
+
+    // A new profile appears at the end.
+    PassportProfile added = seedProfile();
+    added.firstName = "DARA";
+    added.passportNo = "PDARA";
+    s.ctx.state.profilesProvider().add(added);
+    s.settle();
+    expected.push_back(s.ctx.state.profilesProvider().get()->back()->displayName());
+    EXPECT_EQ(s.titles(), expected);
+}
