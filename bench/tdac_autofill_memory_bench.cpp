@@ -1,0 +1,143 @@
+// 200 TDAC autofill runs in a row on the main fixture page (its clock sped up 25 times), each on a
+// freshly loaded page: the RSS of this process and of its whole process tree (the web and network
+// processes) after a warm-up and after the runs. A leak shows as growth per run.
+#include <benchmark/benchmark.h>
+#include <dirent.h>
+#include <gtk/gtk.h>
+#include <unistd.h>
+#include <webkit/webkit.h>
+
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "core/site_hosts.h"
+#include "core/spawn.h"
+#include "features/browser/autofill/autofill_engine.h"
+#include "platform/linux/webkit_web_view.h"
+
+using namespace pelmora;
+
+namespace {
+
+constexpr const char* kFastClock =
+    "<script>const st = window.setTimeout.bind(window);"
+    "window.setTimeout = (f, ms, ...a) => st(f, (Number(ms) || 0) / 25, ...a);</script>";
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// RSS in MiB of one process (from smaps_rollup).
+double rssOf(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/smaps_rollup");
+    std::string key;
+    double kb = 0;
+    while (in >> key) {
+        if (key == "Rss:") {
+            in >> kb;
+            break;
+        }
+        in.ignore(4096, '\n');
+    }
+    return kb / 1024.0;
+}
+
+// This process and its descendants.
+std::vector<pid_t> processTree() {
+    std::multimap<pid_t, pid_t> children;
+    if (DIR* d = opendir("/proc")) {
+        while (dirent* e = readdir(d)) {
+            const pid_t pid = std::atoi(e->d_name);
+            if (pid <= 0) continue;
+            std::ifstream stat("/proc/" + std::string(e->d_name) + "/stat");
+            std::string line;
+            if (!std::getline(stat, line) || line.rfind(')') == std::string::npos) continue;
+            std::istringstream rest(line.substr(line.rfind(')') + 2));
+            char state;
+            pid_t ppid = 0;
+            rest >> state >> ppid;
+            children.emplace(ppid, pid);
+        }
+        closedir(d);
+    }
+    std::vector<pid_t> tree{getpid()};
+    for (std::size_t i = 0; i < tree.size(); ++i) {
+        auto [a, b] = children.equal_range(tree[i]);
+        for (auto it = a; it != b; ++it) tree.push_back(it->second);
+    }
+    return tree;
+}
+
+double treeRss() {
+    double sum = 0;
+    for (pid_t p : processTree()) sum += rssOf(p);
+    return sum;
+}
+
+template <typename Pred> void pumpUntil(Pred done) {
+    while (!done()) g_main_context_iteration(nullptr, TRUE);
+}
+
+template <typename T> T run(Task<T> task) {
+    std::optional<T> out;
+    spawn([](Task<T> t, std::optional<T>& o) -> Task<void> { o.emplace(co_await std::move(t)); }(std::move(task), out),
+          "bench");
+    pumpUntil([&] { return out.has_value(); });
+    return std::move(*out);
+}
+
+void BM_TdacAutofillRunsInARow(benchmark::State& state) {
+    std::string html = readFile(std::string(PELMORA_SOURCE_DIR) + "/tests/fixtures/pages/tdac_arrival_card.html");
+    html.insert(0, kFastClock);
+    const std::string address = std::string("https://") + hosts::kTdac + "/arrival-card/";
+    WebKitWebViewFactory factory(true);
+    int loads = 0;
+    auto controller = factory.createController({.onCreated = {}, .onLoadFinished = [&](auto) { ++loads; }});
+    GtkWidget* window = gtk_window_new();
+    gtk_window_set_default_size(GTK_WINDOW(window), 1200, 900);
+    gtk_window_set_child(GTK_WINDOW(window), GTK_WIDGET(controller->view()));
+    gtk_window_present(GTK_WINDOW(window));
+    const int warmUp = 10;
+    const auto runs = static_cast<int>(state.range(0));
+    double okRows = 0, selfBefore = 0, treeBefore = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < warmUp + runs; ++i) {
+            if (i == warmUp) {
+                selfBefore = rssOf(getpid());
+                treeBefore = treeRss();
+            }
+            const int before = loads;
+            webkit_web_view_load_html(controller->view(), html.c_str(), address.c_str());
+            pumpUntil([&] { return loads > before; });
+            AutofillEngine engine;
+            okRows += run(engine.fill(controller, false, seedProfile(), *Url::parse(address))).successCount();
+        }
+    }
+    const double selfAfter = rssOf(getpid()), treeAfter = treeRss();
+    state.counters["ok_rows_per_run"] = okRows / (warmUp + runs);
+    state.counters["self_rss_before_mib"] = selfBefore;
+    state.counters["self_rss_after_mib"] = selfAfter;
+    state.counters["tree_rss_before_mib"] = treeBefore;
+    state.counters["tree_rss_after_mib"] = treeAfter;
+    state.counters["self_kib_per_run"] = (selfAfter - selfBefore) * 1024.0 / runs;
+    state.counters["tree_kib_per_run"] = (treeAfter - treeBefore) * 1024.0 / runs;
+    gtk_window_set_child(GTK_WINDOW(window), nullptr);
+    gtk_window_destroy(GTK_WINDOW(window));
+}
+
+BENCHMARK(BM_TdacAutofillRunsInARow)->Arg(200)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!std::getenv("GSK_RENDERER")) setenv("GSK_RENDERER", "cairo", 0);
+    gtk_init();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
