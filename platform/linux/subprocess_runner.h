@@ -5,7 +5,7 @@ namespace pelmora {
 
 class SubprocessRunner : public ProcessRunner {
 public:
-    Task<ProcessResult> run(std::vector<std::string> argv) override;
+    Task<ProcessResult> run(std::vector<std::string> argv, std::optional<std::chrono::milliseconds> timeLimit) override;
 };
 
 }  // namespace pelmora

@@ -71,8 +71,10 @@ public:
     std::function<ProcessResult(const std::vector<std::string>&)> respond =
         [](const std::vector<std::string>&) { return ProcessResult{}; };
     std::vector<std::vector<std::string>> calls;
-    Task<ProcessResult> run(std::vector<std::string> argv) override {
+    std::vector<std::optional<std::chrono::milliseconds>> timeLimits;
+    Task<ProcessResult> run(std::vector<std::string> argv, std::optional<std::chrono::milliseconds> timeLimit) override {
         calls.push_back(argv);
+        timeLimits.push_back(timeLimit);
         co_return respond(argv);
     }
 };

@@ -27,7 +27,7 @@ class GatedProcessRunner : public ProcessRunner {
 public:
     std::vector<std::vector<std::string>> calls;
     std::vector<Completion<ProcessResult>> pending;
-    Task<ProcessResult> run(std::vector<std::string> argv) override {
+    Task<ProcessResult> run(std::vector<std::string> argv, std::optional<std::chrono::milliseconds>) override {
         calls.push_back(argv);
         pending.emplace_back();
         auto gate = pending.back();
@@ -100,6 +100,7 @@ TEST_F(Fixture, GoodReadingAddsAndActivatesOneProfile) {
     EXPECT_TRUE(view.toasts.empty());
     ASSERT_EQ(runner->calls.size(), 1u);
     EXPECT_EQ(runner->calls[0].back(), "/photos/passport.heic");
+    EXPECT_EQ(runner->timeLimits, (std::vector<std::optional<std::chrono::milliseconds>>{std::chrono::seconds(60)}));
 }
 
 TEST_F(Fixture, SameImageTwiceGivesTwoProfiles) {
@@ -135,6 +136,13 @@ TEST_F(Fixture, FailuresLeaveProfilesAloneAndSayWhy) {
         {"recogniser cannot start",
          [](auto&) -> ProcessResult { throw std::runtime_error("Failed to execute child process (No such file)"); },
          "Could not parse passport image: Failed to execute child process (No such file)"},
+        {"recogniser crashed", [](auto&) { return ProcessResult{139, "P<UTOERIK", ""}; },
+         "Could not parse passport image: Exception: OCR failed: "},
+        {"recogniser stopped at its time limit",
+         [](auto&) -> ProcessResult { throw ProcessTimedOut("still running"); },
+         "Could not parse passport image: Exception: OCR failed: no result within 60 s; the recogniser was stopped"},
+        {"recogniser printed bytes that are not text", [](auto&) { return ProcessResult{0, "\xff\xfeP<UTO\x80", ""}; },
+         "Could not parse passport image: Exception: OCR failed: the recogniser's output is not UTF-8 text"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);

@@ -79,7 +79,7 @@ TEST(PassportOcrService, NonZeroExitFailsWithStandardErrorOnly) {
 TEST(PassportOcrService, StartFailurePassesUnchanged) {
     class Unstartable : public ProcessRunner {
     public:
-        Task<ProcessResult> run(std::vector<std::string>) override {
+        Task<ProcessResult> run(std::vector<std::string>, std::optional<std::chrono::milliseconds>) override {
             throw std::system_error(std::make_error_code(std::errc::no_such_file_or_directory), "pelmora-ocr");
             co_return ProcessResult{};
         }

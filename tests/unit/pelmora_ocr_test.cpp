@@ -25,7 +25,7 @@ std::string fixture(const std::string& name) {
 
 ProcessResult recognise(const std::string& image) {
     SubprocessRunner runner;
-    return runTask(runner.run({kOcr, image}), std::chrono::seconds(120));
+    return runTask(runner.run({kOcr, image}, std::nullopt), std::chrono::seconds(120));
 }
 
 std::vector<std::string> lines(const std::string& text) {

@@ -1,5 +1,7 @@
 #include "features/profiles/passport_ocr_service.h"
 
+#include <glib.h>
+
 #include <cstdlib>
 
 #include "core/install_paths.h"
@@ -15,8 +17,17 @@ std::string PassportOcrService::recogniserPath() {
 
 Task<std::string> PassportOcrService::recognise(std::string imagePath) {
     std::vector<std::string> argv{recogniserPath(), std::move(imagePath)};
-    auto result = co_await runner_->run(std::move(argv));
+    ProcessResult result;
+    try {
+        result = co_await runner_->run(std::move(argv), timeLimit_);
+    } catch (const ProcessTimedOut&) {
+        const auto ms = timeLimit_.count();
+        const auto limit = ms % 1000 == 0 ? std::to_string(ms / 1000) + " s" : std::to_string(ms) + " ms";
+        throw PassportOcrError("OCR failed: no result within " + limit + "; the recogniser was stopped");
+    }
     if (result.exitCode != 0) throw PassportOcrError("OCR failed: " + result.err);
+    if (!g_utf8_validate(result.out.data(), static_cast<gssize>(result.out.size()), nullptr))
+        throw PassportOcrError("OCR failed: the recogniser's output is not UTF-8 text");
     co_return std::move(result.out);
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -15,12 +16,18 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A page takes the recogniser a few seconds; a minute means it is stuck.
+inline constexpr std::chrono::milliseconds kRecogniserTimeLimit = std::chrono::seconds(60);
+
 // Reads a passport image into a new profile (id empty) through the pelmora-ocr helper.
 class PassportOcrService {
 public:
-    explicit PassportOcrService(std::shared_ptr<ProcessRunner> runner) : runner_(std::move(runner)) {}
+    explicit PassportOcrService(std::shared_ptr<ProcessRunner> runner,
+                                std::chrono::milliseconds timeLimit = kRecogniserTimeLimit)
+        : runner_(std::move(runner)), timeLimit_(timeLimit) {}
 
-    // Throws PassportOcrError when the recogniser fails; a failure to start it passes unchanged.
+    // Throws PassportOcrError when the recogniser fails, runs past the time limit (it is then
+    // stopped) or prints what is not UTF-8 text; a failure to start it passes unchanged.
     Task<PassportProfile> parseImage(std::string imagePath);
     // The recogniser's lines for the image, failing as parseImage does.
     Task<std::string> recognise(std::string imagePath);
@@ -30,8 +37,11 @@ public:
     // (PREFIX/libexec/pelmora), else on PATH.
     static std::string recogniserPath();
 
+    std::chrono::milliseconds timeLimit() const { return timeLimit_; }
+
 private:
     std::shared_ptr<ProcessRunner> runner_;
+    std::chrono::milliseconds timeLimit_;
 };
 
 }  // namespace pelmora
