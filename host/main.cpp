@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "app/pelmora_app.h"
+#include "core/renderer_choice.h"
 #include "host/passport_command.h"
 #include "host/main_window.h"
 #include "host/register_generated_plugins.h"
@@ -51,7 +52,7 @@ int main(int argc, char** argv) {
         std::cerr << c.error << "\n" << kUsage;
         return 2;
     }
-    if (!std::getenv("GSK_RENDERER")) setenv("GSK_RENDERER", "cairo", 0);  // GL costs ~1 s on llvmpipe
+    pelmora::chooseRenderers();
     auto app = Gtk::Application::create("app.pelmora.Pelmora", Gio::Application::Flags::HANDLES_COMMAND_LINE);
     pelmora::MainWindow* window = nullptr;
 
