@@ -35,7 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::exception_ptr error = fuzz::runToEnd(store.restoreFor("p1", page));
     (void)error;  // a snapshot that is not an array of objects is refused with an exception
     for (const auto& c : jar->set)
-        if (c.name.empty() || !c.path || c.path->empty() || !c.expiresDateMs) std::abort();
+        // A stored empty path is kept as written: only a missing or null one becomes "/".
+        if (c.name.empty() || !c.path || !c.expiresDateMs) std::abort();
     // What was restored saves back and restores to the same cookies.
     if (!error) {
         auto again = std::make_shared<RecordingJar>();

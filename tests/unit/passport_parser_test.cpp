@@ -1,3 +1,4 @@
+#include <glib.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -170,6 +171,18 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 }  // namespace
+
+// Found by fuzzing: bytes that are not UTF-8 came through into the profile's fields.
+TEST(ParseFromTextInput, BytesThatAreNotUtf8NeverReachTheFields) {
+    using namespace std::string_literals;
+    const std::string text = "P<UTO\xff\xfe<<A\xc3\n\xe2\x82"s + "\0"s + "M 12 JAN 2001\xc0"s;
+    auto p = parseFromText(text, kToday);
+    for (const auto* field : {&p.passportNo, &p.issuingCountry, &p.nationality, &p.firstName, &p.lastName,
+                              &p.gender, &p.dateOfBirth})
+        EXPECT_TRUE(g_utf8_validate(field->data(), static_cast<gssize>(field->size()), nullptr)) << *field;
+    EXPECT_EQ(p.issuingCountry, "UTO");
+    EXPECT_EQ(p.dateOfBirth, "2001-01-12");
+}
 
 TEST(MrzCheckDigit, IcaoExamples) {
     EXPECT_EQ(mrz::checkDigit("L898902C3"), 6);

@@ -109,7 +109,10 @@ bool line2Aligned(const std::string& l2) {
 
 namespace passport {
 
-std::vector<std::string> workingLines(const std::string& text) {
+std::vector<std::string> workingLines(const std::string& input) {
+    // The character walks below assume UTF-8; anything else becomes U+FFFD first.
+    GCharPtr valid(g_utf8_make_valid(input.data(), static_cast<gssize>(input.size())), g_free);
+    const std::string text(valid.get());
     std::vector<std::string> lines;
     std::size_t start = 0;
     while (start <= text.size()) {
