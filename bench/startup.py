@@ -182,11 +182,17 @@ def stop_tree(proc):
 
 def browsers(pelmora, chosen):
     table = {
-        "pelmora": lambda url, home: ([pelmora, url], {"GSK_RENDERER": None}),
-        "pelmora-gl": lambda url, home: ([pelmora, url], {"GSK_RENDERER": "gl"}),
-        "pelmora-ngl": lambda url, home: ([pelmora, url], {"GSK_RENDERER": "ngl"}),
-        "pelmora-nocomp": lambda url, home: ([pelmora, url], {"GSK_RENDERER": None,
-                                                              "WEBKIT_DISABLE_COMPOSITING_MODE": "1"}),
+        # As started by a user: the program picks its renderers itself.
+        "pelmora": lambda url, home: ([pelmora, url], {"GSK_RENDERER": None,
+                                                       "WEBKIT_DISABLE_COMPOSITING_MODE": None}),
+        # GTK's and WebKit's own defaults: GL for GTK, compositing on in WebKit.
+        "pelmora-gl": lambda url, home: ([pelmora, url], {"GSK_RENDERER": "gl",
+                                                          "WEBKIT_DISABLE_COMPOSITING_MODE": "0"}),
+        "pelmora-ngl": lambda url, home: ([pelmora, url], {"GSK_RENDERER": "ngl",
+                                                           "WEBKIT_DISABLE_COMPOSITING_MODE": "0"}),
+        # Cairo for GTK but WebKit's compositing left on.
+        "pelmora-comp": lambda url, home: ([pelmora, url], {"GSK_RENDERER": "cairo",
+                                                            "WEBKIT_DISABLE_COMPOSITING_MODE": "0"}),
         "surf": lambda url, home: (["surf", url], {}),
         "epiphany": lambda url, home: (["epiphany-browser", "--private-instance", url], {}),
         "chromium": lambda url, home: (["chromium", "--no-sandbox", "--no-first-run",

@@ -205,11 +205,18 @@ std::string findDate(const std::string& joined) {
     static const std::regex kDate(
         "(\\d{1,2})\\s*(?:\\d{1,2}\\s*\xE6\x9C\x88\\s*/\\s*)?"
         "(JAN|FEB|MAR|APR|MAY|JUN|JUL|AUG|SEP|OCT|NOV|DEC)\\s*(19\\d{2}|20\\d{2})");
-    std::smatch m;
-    if (!std::regex_search(joined, m, kDate)) return {};
-    auto day = m[1].str();
-    if (day.size() < 2) day = "0" + day;
-    return m[3].str() + "-" + monthNumber(m[2].str()) + "-" + day;
+    // A day that the month does not have (0 NOV, 31 FEB: misread digits) is no date; read on.
+    for (std::sregex_iterator it(joined.begin(), joined.end(), kDate), end; it != end; ++it) {
+        const auto& m = *it;
+        auto day = m[1].str();
+        if (day.size() < 2) day = "0" + day;
+        const auto month = monthNumber(m[2].str());
+        const std::chrono::year_month_day date{std::chrono::year(std::stoi(m[3].str())),
+                                               std::chrono::month(static_cast<unsigned>(std::stoi(month))),
+                                               std::chrono::day(static_cast<unsigned>(std::stoi(day)))};
+        if (date.ok()) return m[3].str() + "-" + month + "-" + day;
+    }
+    return {};
 }
 
 std::string mrzPassportNumber(const std::vector<std::string>& mrz) {
