@@ -183,7 +183,7 @@ def stop_tree(proc):
 def browsers(pelmora, chosen):
     table = {
         # As started by a user: the program picks its renderers itself.
-        "pelmora": lambda url, home: ([pelmora, url], {"GSK_RENDERER": None,
+        "pelmora": lambda url, home: ([pelmora, url], {"GSK_RENDERER": None, "GDK_DEBUG": None,
                                                        "WEBKIT_DISABLE_COMPOSITING_MODE": None}),
         # GTK's and WebKit's own defaults: GL for GTK, compositing on in WebKit.
         "pelmora-gl": lambda url, home: ([pelmora, url], {"GSK_RENDERER": "gl",
@@ -193,6 +193,11 @@ def browsers(pelmora, chosen):
         # Cairo for GTK but WebKit's compositing left on.
         "pelmora-comp": lambda url, home: ([pelmora, url], {"GSK_RENDERER": "cairo",
                                                             "WEBKIT_DISABLE_COMPOSITING_MODE": "0"}),
+        # Measurement only: what WebKit's web-process sandbox (bwrap, xdg-dbus-proxy) costs.
+        "pelmora-nosandbox": lambda url, home: ([pelmora, url], {"GSK_RENDERER": None,
+                                                                 "WEBKIT_DISABLE_COMPOSITING_MODE": None,
+                                                                 "GDK_DEBUG": None,
+                                                                 "WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS": "1"}),
         "surf": lambda url, home: (["surf", url], {}),
         "epiphany": lambda url, home: (["epiphany-browser", "--private-instance", url], {}),
         "chromium": lambda url, home: (["chromium", "--no-sandbox", "--no-first-run",

@@ -16,7 +16,7 @@ struct Row {
     std::string name;
     std::vector<std::string> nodes;         // files in the render-node folder; none: the folder is missing
     std::optional<std::string> gskBefore;   // GSK_RENDERER set by the user
-    std::optional<std::string> gsk, compositingOff;
+    std::optional<std::string> gsk, compositingOff, gdkDebug;
 };
 
 std::optional<std::string> env(const char* name) {
@@ -28,12 +28,14 @@ std::optional<std::string> env(const char* name) {
 
 TEST(RendererChoice, CairoAndNoCompositingOnlyWithoutAGpuAndNeverOverTheUsersChoice) {
     const std::vector<Row> rows{
-        {"no dri folder", {}, std::nullopt, "cairo", "1"},
-        {"card only, no render node", {"card0"}, std::nullopt, "cairo", "1"},
-        {"render node", {"card0", "renderD128"}, std::nullopt, std::nullopt, std::nullopt},
-        {"user asked for GL", {}, "ngl", "ngl", "1"},
+        {"no dri folder", {}, std::nullopt, "cairo", "1", "gl-disable"},
+        {"card only, no render node", {"card0"}, std::nullopt, "cairo", "1", "gl-disable"},
+        {"render node", {"card0", "renderD128"}, std::nullopt, std::nullopt, std::nullopt, std::nullopt},
+        {"user asked for GL", {}, "ngl", "ngl", "1", std::nullopt},
     };
-    const auto oldGsk = env("GSK_RENDERER"), oldComp = env("WEBKIT_DISABLE_COMPOSITING_MODE");
+    const std::vector<const char*> names{"GSK_RENDERER", "WEBKIT_DISABLE_COMPOSITING_MODE", "GDK_DEBUG"};
+    std::vector<std::optional<std::string>> old;
+    for (auto* n : names) old.push_back(env(n));
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         auto dir = std::filesystem::temp_directory_path() / ("pelmora-dri-" + std::to_string(getpid()));
@@ -41,16 +43,18 @@ TEST(RendererChoice, CairoAndNoCompositingOnlyWithoutAGpuAndNeverOverTheUsersCho
         if (!row.nodes.empty()) std::filesystem::create_directories(dir);
         for (const auto& n : row.nodes) std::ofstream(dir / n) << "";
         unsetenv("WEBKIT_DISABLE_COMPOSITING_MODE");
+        unsetenv("GDK_DEBUG");
         if (row.gskBefore) setenv("GSK_RENDERER", row.gskBefore->c_str(), 1);
         else unsetenv("GSK_RENDERER");
 
         chooseRenderers(dir);
         EXPECT_EQ(env("GSK_RENDERER"), row.gsk);
         EXPECT_EQ(env("WEBKIT_DISABLE_COMPOSITING_MODE"), row.compositingOff);
+        EXPECT_EQ(env("GDK_DEBUG"), row.gdkDebug);
         std::filesystem::remove_all(dir);
     }
-    if (oldGsk) setenv("GSK_RENDERER", oldGsk->c_str(), 1);
-    else unsetenv("GSK_RENDERER");
-    if (oldComp) setenv("WEBKIT_DISABLE_COMPOSITING_MODE", oldComp->c_str(), 1);
-    else unsetenv("WEBKIT_DISABLE_COMPOSITING_MODE");
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (old[i]) setenv(names[i], old[i]->c_str(), 1);
+        else unsetenv(names[i]);
+    }
 }
