@@ -74,3 +74,32 @@ TEST(BrowserScreenWeb, AddressBarAndHistoryFollowEachLoad) {
     EXPECT_EQ(state.currentUri.text(), tm30);
     EXPECT_EQ(title(), nlohmann::json("TM30"));
 }
+
+// A thousand profiles in the picker: every one is listed, and picking the last switches to it.
+TEST(BrowserScreenWeb, AThousandProfilesInThePicker) {
+    const std::string tm30 = "http://tm30.immigration.go.th/tm30/";
+    RealScreen s(tm30);
+    s.server.serve("/tm30/", {"<title>TM30</title>"});
+    for (int i = 0; i < 1000; ++i) {
+        PassportProfile p = seedProfile();
+        p.passportNo = "T" + std::to_string(i);
+        s.ctx.state.profilesProvider().add(p);
+    }
+    s.show();
+    ASSERT_TRUE(s.waitForPage(tm30));
+    std::vector<Gtk::DropDown*> pickers;
+    std::vector<Gtk::Widget*> todo{s.screen};
+    while (!todo.empty()) {
+        auto* w = todo.back();
+        todo.pop_back();
+        if (auto* d = dynamic_cast<Gtk::DropDown*>(w); d && d->get_model() && d->get_model()->get_n_items() == 1001)
+            pickers.push_back(d);
+        for (auto* c = w->get_first_child(); c; c = c->get_next_sibling()) todo.push_back(c);
+    }
+    ASSERT_EQ(pickers.size(), 1u);
+    const auto lastId = s.ctx.state.profilesProvider().get()->back()->id;
+    pickers[0]->set_selected(1000);
+    ASSERT_TRUE(test::pumpUntil([&] { return s.screen->state().status == "Switched profile"; }, 20s));
+    EXPECT_EQ(s.ctx.state.activeProfileIdProvider().get(), lastId);
+    EXPECT_EQ(s.screen->state().activeProfile()->passportNo, "T999");
+}

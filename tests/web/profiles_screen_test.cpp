@@ -22,11 +22,11 @@ struct Stage {
     Gtk::Window window;
     std::unique_ptr<ProfilesScreen> screen;
 
-    Stage() {
-        for (const char* name : {"ANNA", "BORIS", "CHEN"}) {
+    explicit Stage(std::vector<std::string> names = {"ANNA", "BORIS", "CHEN"}) {
+        for (const auto& name : names) {
             PassportProfile p = seedProfile();
             p.firstName = name;
-            p.passportNo = std::string("P") + name;
+            p.passportNo = "P" + name;
             ctx.state.profilesProvider().add(p);
         }
         screen = std::make_unique<ProfilesScreen>(ctx, [](const std::string&) {});
@@ -93,4 +93,27 @@ TEST(ProfilesScreenList, RowsFollowTapsDeletionsAndNewProfiles) {
     s.settle();
     expected.push_back(s.ctx.state.profilesProvider().get()->back()->displayName());
     EXPECT_EQ(s.titles(), expected);
+}
+
+// With a thousand profiles the list makes rows only for what is on screen, and the last
+// profile can still be picked and deleted.
+TEST(ProfilesScreenList, AThousandProfilesStayUsable) {
+    std::vector<std::string> names;
+    for (int i = 0; i < 1000; ++i) names.push_back("T" + std::to_string(i));
+    Stage s(names);
+    ASSERT_EQ(s.ctx.state.profilesProvider().get()->size(), 1001u);
+    const auto shown = s.titles();
+    EXPECT_FALSE(shown.empty());
+    // GTK keeps some 200 rows around the visible ones; a list that made every row would hold 1,001.
+    EXPECT_LT(shown.size(), 400u) << "rows are made for every profile, not only the visible ones";
+    EXPECT_EQ(shown.front(), s.ctx.state.profilesProvider().get()->front()->displayName());
+
+    g_signal_emit_by_name(s.list().gobj(), "activate", 1000u);
+    EXPECT_EQ(s.ctx.state.activeProfileIdProvider().get(), s.idOf(1000));
+
+    const std::string last = s.idOf(1000);
+    s.ctx.state.profilesProvider().remove(last);
+    s.settle();
+    EXPECT_EQ(s.ctx.state.profilesProvider().get()->size(), 1000u);
+    EXPECT_EQ(g_list_model_get_n_items(G_LIST_MODEL(s.list().get_model()->gobj())), 1000u);
 }
