@@ -71,7 +71,7 @@ struct WebViewCallbacks {
     std::function<void(std::optional<std::string> url)> onLoadFinished;
     // The page's web process ended ("crashed", "exceeded the memory limit", "was ended");
     // a reload starts a new one.
-    std::function<void(std::string reason)> onWebProcessTerminated;
+    std::function<void(std::string reason)> onWebProcessTerminated = {};
 };
 
 // Makes the embedded web view: a widget (floating reference) that opens firstUrl,

@@ -13,7 +13,7 @@ public:
     struct Page {
         std::string body;
         std::string contentType = "text/html; charset=utf-8";
-        std::string setCookie;  // a Set-Cookie header value, if any
+        std::string setCookie = {};  // a Set-Cookie header value, if any
     };
 
     LocalHttpServer() : server_(soup_server_new(nullptr, nullptr)) {
