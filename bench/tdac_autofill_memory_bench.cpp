@@ -12,24 +12,18 @@
 #include <sstream>
 
 #include "core/site_hosts.h"
-#include "core/spawn.h"
+#include "bench/bench_support.h"
 #include "features/browser/autofill/autofill_engine.h"
 #include "platform/linux/webkit_web_view.h"
 
 using namespace pelmora;
+using namespace pelmora::bench;
 
 namespace {
 
 constexpr const char* kFastClock =
     "<script>const st = window.setTimeout.bind(window);"
     "window.setTimeout = (f, ms, ...a) => st(f, (Number(ms) || 0) / 25, ...a);</script>";
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // RSS in MiB of one process (from smaps_rollup).
 double rssOf(pid_t pid) {
@@ -76,18 +70,6 @@ double treeRss() {
     double sum = 0;
     for (pid_t p : processTree()) sum += rssOf(p);
     return sum;
-}
-
-template <typename Pred> void pumpUntil(Pred done) {
-    while (!done()) g_main_context_iteration(nullptr, TRUE);
-}
-
-template <typename T> T run(Task<T> task) {
-    std::optional<T> out;
-    spawn([](Task<T> t, std::optional<T>& o) -> Task<void> { o.emplace(co_await std::move(t)); }(std::move(task), out),
-          "bench");
-    pumpUntil([&] { return out.has_value(); });
-    return std::move(*out);
 }
 
 void BM_TdacAutofillRunsInARow(benchmark::State& state) {

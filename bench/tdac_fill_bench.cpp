@@ -9,12 +9,13 @@
 #include <fstream>
 #include <sstream>
 
-#include "core/spawn.h"
 #include "core/site_hosts.h"
+#include "bench/bench_support.h"
 #include "features/browser/autofill/autofill_engine.h"
 #include "platform/linux/webkit_web_view.h"
 
 using namespace pelmora;
+using namespace pelmora::bench;
 
 namespace {
 
@@ -28,25 +29,6 @@ constexpr const char* kCountPauses = R"JS((() => {
   };
   return true;
 })())JS";
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-template <typename Pred> void pumpUntil(Pred done) {
-    while (!done()) g_main_context_iteration(nullptr, TRUE);
-}
-
-template <typename T> T run(Task<T> task) {
-    std::optional<T> out;
-    spawn([](Task<T> t, std::optional<T>& o) -> Task<void> { o.emplace(co_await std::move(t)); }(std::move(task), out),
-          "bench");
-    pumpUntil([&] { return out.has_value(); });
-    return std::move(*out);
-}
 
 void BM_TdacFillMainFixture(benchmark::State& state) {
     const std::string html = readFile(std::string(PELMORA_SOURCE_DIR) + "/tests/fixtures/pages/tdac_arrival_card.html");
