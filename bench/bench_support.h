@@ -1,14 +1,18 @@
 #pragma once
 // Small helpers shared by the benchmark programs.
+#include <benchmark/benchmark.h>
 #include <glib.h>
+#include <gtk/gtk.h>
 
 #include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
 
+#include "core/renderer_choice.h"
 #include "core/spawn.h"
 #include "core/task.h"
+#include "platform/linux/web_page_window.h"
 
 namespace pelmora::bench {
 
@@ -30,6 +34,22 @@ template <typename T> T run(Task<T> task) {
           "bench");
     pumpUntil([&] { return out.has_value(); });
     return std::move(*out);
+}
+
+inline void loadAndWait(WebPageWindow& page, const std::string& html, const std::string& address) {
+    const int before = page.loads;
+    page.startLoadingHtml(html, address);
+    pumpUntil([&] { return page.loads > before; });
+}
+
+// main() of a benchmark program that needs GTK: renderers chosen as the app chooses them.
+inline int runBenchmarks(int argc, char** argv) {
+    chooseRenderers();
+    gtk_init();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
 }
 
 }  // namespace pelmora::bench

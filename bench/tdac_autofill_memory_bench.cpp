@@ -3,18 +3,15 @@
 // processes) after a warm-up and after the runs. A leak shows as growth per run.
 #include <benchmark/benchmark.h>
 #include <dirent.h>
-#include <gtk/gtk.h>
 #include <unistd.h>
-#include <webkit/webkit.h>
 
 #include <fstream>
 #include <map>
 #include <sstream>
 
-#include "core/site_hosts.h"
 #include "bench/bench_support.h"
+#include "core/site_hosts.h"
 #include "features/browser/autofill/autofill_engine.h"
-#include "platform/linux/webkit_web_view.h"
 
 using namespace pelmora;
 using namespace pelmora::bench;
@@ -76,13 +73,8 @@ void BM_TdacAutofillRunsInARow(benchmark::State& state) {
     std::string html = readFile(std::string(PELMORA_SOURCE_DIR) + "/tests/fixtures/pages/tdac_arrival_card.html");
     html.insert(0, kFastClock);
     const std::string address = std::string("https://") + hosts::kTdac + "/arrival-card/";
-    WebKitWebViewFactory factory(true);
-    int loads = 0;
-    auto controller = factory.createController({.onCreated = {}, .onLoadFinished = [&](auto) { ++loads; }});
-    GtkWidget* window = gtk_window_new();
-    gtk_window_set_default_size(GTK_WINDOW(window), 1200, 900);
-    gtk_window_set_child(GTK_WINDOW(window), GTK_WIDGET(controller->view()));
-    gtk_window_present(GTK_WINDOW(window));
+    WebPageWindow page;
+    auto& controller = page.controller;
     const int warmUp = 10;
     const auto runs = static_cast<int>(state.range(0));
     double okRows = 0, selfBefore = 0, treeBefore = 0;
@@ -92,9 +84,7 @@ void BM_TdacAutofillRunsInARow(benchmark::State& state) {
                 selfBefore = rssOf(getpid());
                 treeBefore = treeRss();
             }
-            const int before = loads;
-            webkit_web_view_load_html(controller->view(), html.c_str(), address.c_str());
-            pumpUntil([&] { return loads > before; });
+            loadAndWait(page, html, address);
             AutofillEngine engine;
             okRows += run(engine.fill(controller, false, seedProfile(), *Url::parse(address))).successCount();
         }
@@ -107,19 +97,10 @@ void BM_TdacAutofillRunsInARow(benchmark::State& state) {
     state.counters["tree_rss_after_mib"] = treeAfter;
     state.counters["self_kib_per_run"] = (selfAfter - selfBefore) * 1024.0 / runs;
     state.counters["tree_kib_per_run"] = (treeAfter - treeBefore) * 1024.0 / runs;
-    gtk_window_set_child(GTK_WINDOW(window), nullptr);
-    gtk_window_destroy(GTK_WINDOW(window));
 }
 
 BENCHMARK(BM_TdacAutofillRunsInARow)->Arg(200)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (!std::getenv("GSK_RENDERER")) setenv("GSK_RENDERER", "cairo", 0);
-    gtk_init();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return runBenchmarks(argc, argv); }

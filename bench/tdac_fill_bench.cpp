@@ -2,17 +2,12 @@
 // Counters: pauses_ms, the sum of the delays the script itself asked for (its sleep calls),
 // and other_ms, the rest of the run (field search, events, the page's own work, timer latency).
 #include <benchmark/benchmark.h>
-#include <gtk/gtk.h>
-#include <webkit/webkit.h>
 
 #include <chrono>
-#include <fstream>
-#include <sstream>
 
-#include "core/site_hosts.h"
 #include "bench/bench_support.h"
+#include "core/site_hosts.h"
 #include "features/browser/autofill/autofill_engine.h"
-#include "platform/linux/webkit_web_view.h"
 
 using namespace pelmora;
 using namespace pelmora::bench;
@@ -33,19 +28,12 @@ constexpr const char* kCountPauses = R"JS((() => {
 void BM_TdacFillMainFixture(benchmark::State& state) {
     const std::string html = readFile(std::string(PELMORA_SOURCE_DIR) + "/tests/fixtures/pages/tdac_arrival_card.html");
     const std::string address = std::string("https://") + hosts::kTdac + "/arrival-card/";
-    WebKitWebViewFactory factory(true);
-    int loads = 0;
-    auto controller = factory.createController({.onCreated = {}, .onLoadFinished = [&](auto) { ++loads; }});
-    GtkWidget* window = gtk_window_new();
-    gtk_window_set_default_size(GTK_WINDOW(window), 1200, 900);
-    gtk_window_set_child(GTK_WINDOW(window), GTK_WIDGET(controller->view()));
-    gtk_window_present(GTK_WINDOW(window));
+    WebPageWindow page;
+    auto& controller = page.controller;
     double pauses = 0, rows = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        const int before = loads;
-        webkit_web_view_load_html(controller->view(), html.c_str(), address.c_str());
-        pumpUntil([&] { return loads > before; });
+        loadAndWait(page, html, address);
         run(controller->evaluateJavascript(kCountPauses, {}));
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
@@ -61,19 +49,10 @@ void BM_TdacFillMainFixture(benchmark::State& state) {
         state.counters["ok_rows"] = rows;
         state.ResumeTiming();
     }
-    gtk_window_set_child(GTK_WINDOW(window), nullptr);
-    gtk_window_destroy(GTK_WINDOW(window));
 }
 
 BENCHMARK(BM_TdacFillMainFixture)->UseManualTime()->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (!std::getenv("GSK_RENDERER")) setenv("GSK_RENDERER", "cairo", 0);
-    gtk_init();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return runBenchmarks(argc, argv); }

@@ -5,7 +5,7 @@
 
 #include "features/browser/browser_screen_state.h"
 #include "support/fakes.h"
-#include "support/recording_browser_view.h"
+#include "support/fake_browser_view.h"
 
 namespace pelmora::test {
 
@@ -31,7 +31,7 @@ struct BrowserStateHarness {
     std::shared_ptr<FakeKeyValueStore> kv = std::make_shared<FakeKeyValueStore>();
     std::shared_ptr<FakeSecretStore> secrets = std::make_shared<FakeSecretStore>();
     PlatformServices platform;
-    RecordingBrowserView view;
+    FakeBrowserView view;
     std::shared_ptr<BrowserScreenState> state;
 };
 

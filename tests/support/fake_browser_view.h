@@ -1,32 +1,34 @@
 #pragma once
-#include <deque>
+// A BrowserView that records what the screen asks of it; every dialog gets the same answer.
+#include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "core/completion.h"
 #include "features/browser/browser_view.h"
 
 namespace pelmora::test {
 
-// Records what the screen would have shown; dialogs answer from a queue.
 class FakeBrowserView : public BrowserView {
 public:
     int redraws = 0;
+    std::function<void()> onRedraw;  // e.g. to record the status at each redraw
     std::vector<std::string> toasts;
     std::vector<DialogSpec> dialogs;
-    std::deque<std::optional<bool>> dialogAnswers;  // empty: dismissed
-    std::vector<std::pair<std::string, std::string>> panels;
+    std::optional<bool> dialogAnswer;       // what every dialog answers; empty: dismissed
+    std::function<void()> whileDialogOpen;  // runs before the dialog answers
+    std::vector<std::pair<std::string, std::string>> panels;  // title, text
 
-    void redraw() override { ++redraws; }
+    void redraw() override {
+        ++redraws;
+        if (onRedraw) onRedraw();
+    }
     void showToast(const std::string& text) override { toasts.push_back(text); }
     Task<std::optional<bool>> showDialog(DialogSpec spec) override {
-        dialogs.push_back(spec);
-        std::optional<bool> answer;
-        if (!dialogAnswers.empty()) {
-            answer = dialogAnswers.front();
-            dialogAnswers.pop_front();
-        }
-        co_return answer;
+        dialogs.push_back(std::move(spec));
+        if (whileDialogOpen) whileDialogOpen();
+        co_return dialogAnswer;
     }
     Task<void> showBottomPanel(std::string title, std::string text) override {
         panels.emplace_back(std::move(title), std::move(text));

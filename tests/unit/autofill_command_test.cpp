@@ -2,6 +2,7 @@
 
 #include "core/site_hosts.h"
 #include "features/browser/browser_screen_state.h"
+#include "support/fake_browser_view.h"
 #include "support/fakes.h"
 #include "support/run_loop.h"
 
@@ -9,22 +10,6 @@ using namespace pelmora;
 using nlohmann::json;
 
 namespace {
-
-// Records what the screen was asked to show; panels close at once.
-class FakeBrowserView : public BrowserView {
-public:
-    std::function<std::string()> statusNow;
-    std::vector<std::string> drawnStatuses;
-    std::vector<std::string> toasts;
-    std::vector<std::pair<std::string, std::string>> panels;
-    void redraw() override { drawnStatuses.push_back(statusNow ? statusNow() : ""); }
-    void showToast(const std::string& text) override { toasts.push_back(text); }
-    Task<std::optional<bool>> showDialog(DialogSpec) override { co_return std::nullopt; }
-    Task<void> showBottomPanel(std::string title, std::string text) override {
-        panels.emplace_back(std::move(title), std::move(text));
-        co_return;
-    }
-};
 
 json row(const std::string& key, bool ok, const std::string& note) { return {{"key", key}, {"ok", ok}, {"note", note}}; }
 
@@ -49,7 +34,7 @@ class AutofillCommand : public testing::Test {
 protected:
     void SetUp() override {
         state = std::make_shared<BrowserScreenState>(scope, platform, view);
-        view.statusNow = [this] { return state->status; };
+        view.onRedraw = [this] { drawnStatuses.push_back(state->status); };
         state->webViewController = web;
         state->currentUri = *Url::parse(std::string("https://") + hosts::kTdac + "/arrival-card/");
     }
@@ -66,7 +51,8 @@ protected:
 
     StateScope scope;
     PlatformServices platform;
-    FakeBrowserView view;
+    test::FakeBrowserView view;
+    std::vector<std::string> drawnStatuses;  // the status at each redraw
     std::shared_ptr<test::FakeWebViewController> web = std::make_shared<test::FakeWebViewController>();
     std::shared_ptr<BrowserScreenState> state;
 };
@@ -75,7 +61,7 @@ TEST_F(AutofillCommand, WithoutAWebViewDoesNothing) {
     state->webViewController = nullptr;
     auto out = runCapturingStdout();
     EXPECT_EQ(state->status, "Ready");
-    EXPECT_TRUE(view.drawnStatuses.empty());
+    EXPECT_TRUE(drawnStatuses.empty());
     EXPECT_TRUE(view.toasts.empty());
     EXPECT_TRUE(out.empty());
 }
@@ -89,7 +75,7 @@ TEST_F(AutofillCommand, SeedProfileOnTdacWithDebugReport) {
     };
     auto out = runCapturingStdout();
     EXPECT_NE(sent.find("\"debug\":true}"), std::string::npos);
-    EXPECT_EQ(view.drawnStatuses,
+    EXPECT_EQ(drawnStatuses,
               (std::vector<std::string>{"Autofilling tdac.immigration.go.th...", "Autofill tdac: 9 ok, 0 failed"}));
     EXPECT_EQ(view.toasts, std::vector<std::string>{"Filled 9 field(s), 0 missing."});
     ASSERT_EQ(view.panels.size(), 1u);
@@ -128,7 +114,7 @@ TEST_P(AutofillCommandPages, UnsupportedPagesReportZeroAndNoLog) {
     state->debugEnabled = true;
     auto out = runCapturingStdout();
     EXPECT_TRUE(web->log.empty());
-    EXPECT_EQ(view.drawnStatuses, (std::vector<std::string>{GetParam().firstStatus, GetParam().lastStatus}));
+    EXPECT_EQ(drawnStatuses, (std::vector<std::string>{GetParam().firstStatus, GetParam().lastStatus}));
     EXPECT_EQ(view.toasts, std::vector<std::string>{"Filled 0 field(s), 0 missing."});
     ASSERT_EQ(view.panels.size(), 1u);
     EXPECT_EQ(view.panels[0].second, "No debug log generated.");

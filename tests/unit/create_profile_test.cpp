@@ -4,6 +4,7 @@
 
 #include "core/completion.h"
 #include "features/browser/browser_screen_state.h"
+#include "support/fake_browser_view.h"
 #include "support/fakes.h"
 #include "support/run_loop.h"
 
@@ -11,16 +12,6 @@ using namespace pelmora;
 using namespace pelmora::test;
 
 namespace {
-
-class FakeBrowserView : public BrowserView {
-public:
-    int redraws = 0;
-    std::vector<std::string> toasts;
-    void redraw() override { ++redraws; }
-    void showToast(const std::string& text) override { toasts.push_back(text); }
-    Task<std::optional<bool>> showDialog(DialogSpec) override { co_return std::nullopt; }
-    Task<void> showBottomPanel(std::string, std::string) override { co_return; }
-};
 
 // Holds each recogniser run until the test settles it.
 class GatedProcessRunner : public ProcessRunner {

@@ -4,6 +4,7 @@
 
 #include "core/site_hosts.h"
 #include "features/browser/browser_screen_state.h"
+#include "support/fake_browser_view.h"
 #include "support/test_env.h"
 #include "support/web_fixture.h"
 
@@ -14,25 +15,12 @@ namespace {
 
 const std::string kTdacAddress = std::string("https://") + hosts::kTdac + "/arrival-card/#clock=25";
 
-class RecordingView : public BrowserView {
-public:
-    std::vector<std::string> toasts;
-    std::vector<std::pair<std::string, std::string>> panels;
-    void redraw() override {}
-    void showToast(const std::string& text) override { toasts.push_back(text); }
-    Task<std::optional<bool>> showDialog(DialogSpec) override { co_return std::nullopt; }
-    Task<void> showBottomPanel(std::string title, std::string text) override {
-        panels.emplace_back(std::move(title), std::move(text));
-        co_return;
-    }
-};
-
 TEST(AutofillCommandWeb, SeedProfileOnTheTdacForm) {
     test::WebFixture web;
     ASSERT_TRUE(web.loadHtml(test::readFixture("pages/tdac_arrival_card.html"), kTdacAddress));
     StateScope scope;
     PlatformServices platform;
-    RecordingView view;
+    test::FakeBrowserView view;
     auto state = std::make_shared<BrowserScreenState>(scope, platform, view);
     state->webViewController = web.controller;
     state->currentUri = *Url::parse(kTdacAddress);

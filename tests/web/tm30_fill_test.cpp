@@ -14,6 +14,7 @@
 #include "features/browser/autofill/autofill_engine.h"
 #include "features/browser/browser_screen_state.h"
 #include "features/profiles/profile.h"
+#include "support/fake_browser_view.h"
 #include "support/test_env.h"
 #include "support/web_fixture.h"
 
@@ -334,15 +335,6 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 // The Autofill command on the main page: the status counts the ten data rows.
-class NoScreen : public BrowserView {
-public:
-    std::vector<std::string> toasts;
-    void redraw() override {}
-    void showToast(const std::string& text) override { toasts.push_back(text); }
-    Task<std::optional<bool>> showDialog(DialogSpec) override { co_return std::nullopt; }
-    Task<void> showBottomPanel(std::string, std::string) override { co_return; }
-};
-
 struct StatusCase {
     std::string name;
     PassportProfile profile;
@@ -360,7 +352,7 @@ TEST_P(Tm30AutofillCommand, StatusCountsTenRows) {
     ASSERT_TRUE(web.loadHtml(test::readFixture("pages/tm30_vuetify.html"), tm30Url()));
     StateScope scope;
     PlatformServices platform;
-    NoScreen view;
+    test::FakeBrowserView view;
     auto state = std::make_shared<BrowserScreenState>(scope, platform, view);
     state->webViewController = web.controller;
     state->currentUri = *Url::parse(tm30Url());
@@ -379,8 +371,8 @@ INSTANTIATE_TEST_SUITE_P(
                                "Autofill tm30: 9 ok, 1 failed", "Filled 9 field(s), 1 missing."}),
     [](const auto& info) { return info.param.name; });
 
-// Not a check: how long one run takes on the page's real clock. Run it with
-//   xvfb-run -a env WEBKIT_DISABLE_COMPOSITING_MODE=1 GSK_RENDERER=cairo build/tests/pelmora-web-tests \
+// Not a check: how long one run takes on the page's real clock. Run it with (one line)
+//   xvfb-run -a env WEBKIT_DISABLE_COMPOSITING_MODE=1 GSK_RENDERER=cairo build/tests/pelmora-web-tests
 //     --gtest_also_run_disabled_tests --gtest_filter='Tm30FillTiming.*'
 TEST(Tm30FillTiming, DISABLED_OneRunOnTheRealClock) {
     test::WebFixture web;

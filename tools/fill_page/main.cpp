@@ -2,17 +2,16 @@
 // Loads FILE into the real web view under URL, runs the autofill engine and prints
 // {"site", "results", "fields", "checked"} as one JSON object on stdout.
 #include <gtk/gtk.h>
-#include <webkit/webkit.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 
+#include "core/renderer_choice.h"
 #include "core/spawn.h"
 #include "features/browser/autofill/autofill_engine.h"
 #include "features/profiles/profile.h"
-#include "platform/linux/webkit_web_view.h"
+#include "platform/linux/web_page_window.h"
 #include "tools/fill_page/profile_json.h"
 
 using namespace pelmora;
@@ -79,7 +78,7 @@ int main(int argc, char** argv) {
         std::cerr << kUsage;
         return 2;
     }
-    if (!std::getenv("GSK_RENDERER")) setenv("GSK_RENDERER", "cairo", 0);
+    chooseRenderers();
     std::string html;
     PassportProfile profile = seedProfile();
     auto pageUrl = Url::parse(opt.url);
@@ -93,15 +92,9 @@ int main(int argc, char** argv) {
     }
 
     gtk_init();
-    WebKitWebViewFactory factory(true);
-    int loads = 0;
-    auto controller = factory.createController({.onCreated = {}, .onLoadFinished = [&](auto) { ++loads; }});
-    GtkWidget* window = gtk_window_new();
-    gtk_window_set_default_size(GTK_WINDOW(window), 1200, 900);
-    gtk_window_set_child(GTK_WINDOW(window), GTK_WIDGET(controller->view()));
-    gtk_window_present(GTK_WINDOW(window));
-    webkit_web_view_load_html(controller->view(), html.c_str(), opt.url.c_str());
-    pumpUntil([&] { return loads > 0; });
+    WebPageWindow page;
+    page.startLoadingHtml(html, opt.url);
+    pumpUntil([&] { return page.loads > 0; });
 
     bool finished = false;
     int exitCode = 0;
@@ -125,11 +118,9 @@ int main(int argc, char** argv) {
             code = 1;
         }
         fin = true;
-    }(controller, opt.debug, std::move(profile), *pageUrl, report, exitCode, finished),
+    }(page.controller, opt.debug, std::move(profile), *pageUrl, report, exitCode, finished),
           "fill-page");
     pumpUntil([&] { return finished; });
     if (exitCode == 0) std::cout << report.dump() << "\n";
-    gtk_window_set_child(GTK_WINDOW(window), nullptr);
-    gtk_window_destroy(GTK_WINDOW(window));
     return exitCode;
 }
