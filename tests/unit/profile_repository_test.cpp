@@ -148,3 +148,52 @@ TEST(StateScope, ActiveIdStartsAbsentWhenStoreIsEmptyAtFirstRead) {
     scope.profileRepositoryProvider()->remove("seed-1");
     EXPECT_FALSE(scope.activeProfileIdProvider().get().has_value());
 }
+
+TEST(ProfileRepository, ReplacePutsTheEditedRecordInPlace) {
+    InMemoryProfileRepository repo;
+    auto other = repo.add(PassportProfile{});
+    auto before = repo.list();
+    PassportProfile edited = seedProfile();
+    edited.lastName = "KESSLOW-ORR";
+    edited.dateOfExpiry = "2031-09-30";
+    edited.dateOfIssue.reset();
+    edited.phoneNumbers = std::make_shared<const std::vector<std::string>>(std::vector<std::string>{"+66 2", "+66 1"});
+    auto stored = repo.replace(edited);
+    ASSERT_NE(stored, nullptr);
+    auto list = repo.list();
+    ASSERT_EQ(list->size(), 2u);
+    EXPECT_EQ(list->front(), stored);
+    EXPECT_EQ(stored->id, "seed-1");
+    EXPECT_EQ(stored->lastName, "KESSLOW-ORR");
+    // The editor's values stand as given: the expiry, an issue date taken away, the phones' order.
+    EXPECT_EQ(stored->dateOfExpiry, "2031-09-30");
+    EXPECT_FALSE(stored->dateOfIssue.has_value());
+    EXPECT_EQ(stored->phones(), (std::vector<std::string>{"+66 2", "+66 1"}));
+    EXPECT_EQ(list->back(), other);
+    EXPECT_EQ(before->front()->lastName, "KESSLOW");
+}
+
+TEST(ProfileRepository, ReplaceOfAnUnknownIdChangesNothing) {
+    InMemoryProfileRepository repo;
+    PassportProfile stranger = seedProfile();
+    stranger.id = "SEED-1";
+    stranger.lastName = "OTHER";
+    EXPECT_EQ(repo.replace(stranger), nullptr);
+    auto list = repo.list();
+    ASSERT_EQ(list->size(), 1u);
+    EXPECT_EQ(list->front()->lastName, "KESSLOW");
+}
+
+TEST(ProfilesController, ReplacePublishesTheEditedList) {
+    StateScope scope;
+    auto& ctl = scope.profilesProvider();
+    int notified = 0;
+    ctl.changed().connect([&] { ++notified; });
+    PassportProfile edited = seedProfile();
+    edited.firstName = "MARIVENNE";
+    ctl.replace(edited);
+    EXPECT_EQ(notified, 1);
+    ASSERT_EQ(ctl.get()->size(), 1u);
+    EXPECT_EQ(ctl.get()->front()->firstName, "MARIVENNE");
+    EXPECT_EQ(scope.activeProfileIdProvider().get(), std::optional<std::string>("seed-1"));
+}

@@ -17,6 +17,10 @@ void ProfilesController::addPhoneNumber(const std::string& id, const std::string
     repo_->addPhoneNumber(id, phone);
     publish();
 }
+void ProfilesController::replace(const PassportProfile& profile) {
+    repo_->replace(profile);
+    publish();
+}
 void ProfilesController::publish() { set(repo_->list()); }
 
 std::shared_ptr<ProfileRepository> StateScope::profileRepositoryProvider() {

@@ -16,6 +16,8 @@ public:
     void add(const PassportProfile& profile);
     void remove(const std::string& id);
     void addPhoneNumber(const std::string& id, const std::string& phone);
+    // The edited record takes the place of the one with its id; publishes even when none has it.
+    void replace(const PassportProfile& profile);
 
 private:
     void publish();

@@ -63,4 +63,12 @@ void InMemoryProfileRepository::addPhoneNumber(const std::string& id, const std:
     *it = std::make_shared<const PassportProfile>(std::move(updated));
 }
 
+ProfilePtr InMemoryProfileRepository::replace(const PassportProfile& profile) {
+    auto it = std::find_if(profiles_.begin(), profiles_.end(),
+                           [&](const ProfilePtr& p) { return p->id == profile.id; });
+    if (it == profiles_.end()) return nullptr;
+    *it = std::make_shared<const PassportProfile>(profile);
+    return *it;
+}
+
 }  // namespace pelmora

@@ -13,6 +13,9 @@ public:
     virtual ProfilePtr add(const PassportProfile& profile) = 0;
     virtual void remove(const std::string& id) = 0;  // the store's "delete"
     virtual void addPhoneNumber(const std::string& id, const std::string& phone) = 0;
+    // Puts `profile` in place of the stored record with the same id, keeping its position;
+    // nothing when no record has that id (the stored copy is returned otherwise).
+    virtual ProfilePtr replace(const PassportProfile& profile) = 0;
 };
 
 // Profiles live in memory for the run; the store starts with the seed profile.
@@ -23,6 +26,7 @@ public:
     ProfilePtr add(const PassportProfile& profile) override;
     void remove(const std::string& id) override;
     void addPhoneNumber(const std::string& id, const std::string& phone) override;
+    ProfilePtr replace(const PassportProfile& profile) override;
 
 private:
     std::vector<ProfilePtr> profiles_;
