@@ -75,8 +75,10 @@ TEST(ProfilesScreenList, RowsFollowTapsDeletionsAndNewProfiles) {
     EXPECT_EQ(marked, 1);
 
     // The bin of the second row deletes that profile.
-    std::vector<Gtk::Button*> bins;
-    collect(s.list(), bins);
+    std::vector<Gtk::Button*> buttons, bins;
+    collect(s.list(), buttons);
+    for (auto* b : buttons)
+        if (b->get_icon_name() == "user-trash-symbolic") bins.push_back(b);
     ASSERT_EQ(bins.size(), 4u);
     const std::string second = s.idOf(1);
     g_signal_emit_by_name(bins[1]->gobj(), "clicked");

@@ -8,7 +8,8 @@
 
 namespace pelmora {
 
-// The profile list (route "/profiles"): tap a row to make it active, delete with its bin.
+// The profile list (route "/profiles"): tap a row to make it active, edit it, delete it with its
+// bin, or make a new one.
 class ProfilesScreen : public Gtk::Overlay {
 public:
     ProfilesScreen(AppContext& ctx, std::function<void(const std::string&)> navigate);
@@ -18,6 +19,7 @@ private:
     void rebuild();
     void setupRow(const Glib::RefPtr<Gtk::ListItem>& item);
     void bindRow(const Glib::RefPtr<Gtk::ListItem>& item);
+    void openEditor(std::string title, ProfileEditorModel editor);
 
     ProfilesScreenModel model_;
     std::function<void(const std::string&)> navigate_;

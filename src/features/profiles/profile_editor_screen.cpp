@@ -1,0 +1,318 @@
+#include "features/profiles/profile_editor_screen.h"
+
+#include "core/calendar.h"
+
+namespace pelmora {
+namespace {
+
+using F = ProfileField;
+
+const std::vector<CountryChoice>& countryChoices() {
+    static const std::vector<CountryChoice> choices;
+    return choices;
+}
+
+struct MarkLook {
+    const char* text;
+    const char* cssClass;
+    const char* tooltip;
+};
+
+std::optional<MarkLook> markLook(FieldMark mark) {
+    switch (mark) {
+        case FieldMark::Proven:
+            return MarkLook{"\u2713 MRZ", "pelmora-mark-proven",
+                            "Proven by the check digits of the machine-readable lines"};
+        case FieldMark::CheckIt:
+            return MarkLook{"Printed page only: check it", "pelmora-mark-check",
+                            "Read from the printed page; no check digit proves it"};
+        case FieldMark::NotFound:
+            return MarkLook{"Not found", "pelmora-mark-missing", "The reading found nothing for this field"};
+        case FieldMark::None: break;
+    }
+    return std::nullopt;
+}
+
+Gtk::Label& captionLabel(const char* text) {
+    auto* label = Gtk::make_managed<Gtk::Label>(text);
+    label->set_xalign(0);
+    label->set_hexpand(true);
+    label->add_css_class("caption-heading");
+    return *label;
+}
+
+}  // namespace
+
+Task<std::optional<PassportProfile>> ProfileEditorScreen::edit(Gtk::Window* parent, std::string title,
+                                                              ProfileEditorModel model) {
+    Completion<std::optional<PassportProfile>> done;
+    auto* screen = new ProfileEditorScreen(std::move(title), std::move(model), done);
+    if (parent) screen->set_transient_for(*parent);
+    screen->present();
+    auto result = co_await done;
+    co_return result;
+}
+
+ProfileEditorScreen::ProfileEditorScreen(std::string title, ProfileEditorModel model,
+                                         Completion<std::optional<PassportProfile>> done)
+    : model_(std::move(model)), done_(std::move(done)) {
+    set_title(title);
+    set_name("profile-editor");
+    set_modal(true);
+    set_default_size(760, -1);
+    add_css_class("pelmora");
+
+    auto* column = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 12);
+    column->add_css_class("pelmora-editor");
+    auto* heading = Gtk::make_managed<Gtk::Label>(title);
+    heading->add_css_class("title-2");
+    heading->set_xalign(0);
+    column->append(*heading);
+    if (!model_.notice().empty()) {
+        auto* notice = Gtk::make_managed<Gtk::Label>(model_.notice());
+        notice->set_name("editor-notice");
+        notice->set_wrap(true);
+        notice->set_xalign(0);
+        notice->add_css_class("pelmora-notice");
+        column->append(*notice);
+    }
+    bool marked = false;
+    for (std::size_t i = 0; i < kProfileFieldCount; ++i)
+        marked |= model_.mark(static_cast<F>(i)) != FieldMark::None;
+    if (marked) {
+        // A passport reading: show at once what needs the traveller's eye.
+        showAll_ = true;
+        auto* legend = Gtk::make_managed<Gtk::Label>(
+            "\u2713 MRZ: proven by the check digits of the machine-readable lines.  "
+            "Highlighted: read from the printed page only, check it.  Not found: fill it in.");
+        legend->set_wrap(true);
+        legend->set_xalign(0);
+        legend->add_css_class("dim-label");
+        column->append(*legend);
+    }
+
+    auto* grid = Gtk::make_managed<Gtk::Grid>();
+    grid->set_column_spacing(18);
+    grid->set_row_spacing(6);
+    grid->set_column_homogeneous(true);
+    const std::pair<Gtk::Widget*, Gtk::Widget*> rows[] = {
+        {&buildCell(F::lastName, "Surname", textEntry(F::lastName)),
+         &buildCell(F::firstName, "Given names", textEntry(F::firstName))},
+        {&buildCell(F::passportNo, "Passport no.", textEntry(F::passportNo)),
+         &buildCell(F::gender, "Sex", sexPicker())},
+        {&buildCell(F::nationality, "Nationality", countryPicker(F::nationality)),
+         &buildCell(F::issuingCountry, "Issuing country", countryPicker(F::issuingCountry))},
+        {&buildCell(F::dateOfBirth, "Date of birth", textEntry(F::dateOfBirth, "YYYY-MM-DD")),
+         &buildCell(F::placeOfBirth, "Place of birth", textEntry(F::placeOfBirth))},
+        {&buildCell(F::dateOfIssue, "Date of issue", textEntry(F::dateOfIssue, "YYYY-MM-DD")),
+         &buildCell(F::dateOfExpiry, "Date of expiry", textEntry(F::dateOfExpiry, "YYYY-MM-DD"))},
+        {&buildCell(F::countryOfResidence, "Country of residence", countryPicker(F::countryOfResidence)),
+         &buildPhones()},
+    };
+    int row = 0;
+    for (const auto& [left, right] : rows) {
+        grid->attach(*left, 0, row);
+        grid->attach(*right, 1, row);
+        ++row;
+    }
+    column->append(*grid);
+
+    auto* buttons = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 8);
+    buttons->set_halign(Gtk::Align::END);
+    cancel_.set_label("Cancel");
+    cancel_.set_name("cancel");
+    cancel_.signal_clicked().connect([this] { finish(std::nullopt); });
+    save_.set_label("Save");
+    save_.set_name("save");
+    save_.add_css_class("suggested-action");
+    save_.signal_clicked().connect([this] { save(); });
+    buttons->append(cancel_);
+    buttons->append(save_);
+    column->append(*buttons);
+    set_child(*column);
+    set_default_widget(save_);
+
+    auto keys = Gtk::ShortcutController::create();
+    keys->set_scope(Gtk::ShortcutScope::LOCAL);
+    keys->add_shortcut(Gtk::Shortcut::create(Gtk::KeyvalTrigger::create(GDK_KEY_Escape),
+                                             Gtk::CallbackAction::create([this](Gtk::Widget&, const Glib::VariantBase&) {
+                                                 finish(std::nullopt);
+                                                 return true;
+                                             })));
+    add_controller(keys);
+    signal_close_request().connect(
+        [this] {
+            finish(std::nullopt);
+            return true;
+        },
+        false);
+    drawMessages();
+}
+
+Gtk::Widget& ProfileEditorScreen::buildCell(ProfileField field, const char* caption, Gtk::Widget& input) {
+    Cell cell;
+    cell.box = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 3);
+    cell.box->set_name(std::string("cell-") + std::string(fieldName(field)));
+    cell.box->add_css_class("pelmora-field");
+    auto* top = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 6);
+    top->append(captionLabel(caption));
+    if (auto look = markLook(model_.mark(field))) {
+        auto* badge = Gtk::make_managed<Gtk::Label>(look->text);
+        badge->set_name("mark");
+        badge->add_css_class("pelmora-mark");
+        badge->add_css_class(look->cssClass);
+        badge->set_tooltip_text(look->tooltip);
+        top->append(*badge);
+        if (model_.mark(field) == FieldMark::CheckIt) cell.box->add_css_class("pelmora-check-it");
+    }
+    cell.box->append(*top);
+    cell.box->append(input);
+    cell.input = &input;
+    cell.message = Gtk::make_managed<Gtk::Label>();
+    cell.message->set_name("message");
+    cell.message->set_xalign(0);
+    cell.message->set_wrap(true);
+    cell.message->add_css_class("caption");
+    cell.message->set_visible(false);
+    cell.box->append(*cell.message);
+    cells_[field] = cell;
+    return *cell.box;
+}
+
+Gtk::Entry& ProfileEditorScreen::textEntry(ProfileField field, const char* placeholder) {
+    auto* entry = Gtk::make_managed<Gtk::Entry>();
+    entry->set_name(std::string(fieldName(field)));
+    entry->set_text(model_.text(field));
+    entry->set_placeholder_text(placeholder);
+    entry->set_activates_default(true);
+    entry->signal_changed().connect([this, entry, field] {
+        model_.setText(field, entry->get_text());
+        edited(field);
+    });
+    return *entry;
+}
+
+Gtk::Widget& ProfileEditorScreen::countryPicker(ProfileField field) {
+    auto* picker = Gtk::make_managed<CountryPicker>(countryChoices());
+    picker->set_name(std::string(fieldName(field)));
+    picker->setCode(model_.text(field));
+    picker->signalChosen().connect([this, field](const std::string& code) {
+        model_.setText(field, code);
+        if (field == F::nationality && residence_) residence_->setCode(model_.text(F::countryOfResidence));
+        edited(field);
+    });
+    if (field == F::countryOfResidence) residence_ = picker;
+    return *picker;
+}
+
+Gtk::Widget& ProfileEditorScreen::sexPicker() {
+    static const char* const kSexes[] = {"Male", "Female"};
+    auto* picker = Gtk::make_managed<Gtk::DropDown>(std::vector<Glib::ustring>{kSexes[0], kSexes[1]});
+    picker->set_name("gender");
+    picker->set_selected(GTK_INVALID_LIST_POSITION);
+    for (guint i = 0; i < 2; ++i)
+        if (model_.text(F::gender) == kSexes[i]) picker->set_selected(i);
+    picker->property_selected().signal_changed().connect([this, picker] {
+        const guint i = picker->get_selected();
+        model_.setText(F::gender, i < 2 ? kSexes[i] : "");
+        edited(F::gender);
+    });
+    return *picker;
+}
+
+Gtk::Widget& ProfileEditorScreen::buildPhones() {
+    auto* box = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 3);
+    box->set_name("cell-phoneNumbers");
+    box->append(captionLabel("Phone numbers"));
+    phones_.set_name("phoneNumbers");
+    box->append(phones_);
+    auto* add = Gtk::make_managed<Gtk::Button>("Add phone number");
+    add->set_name("add-phone");
+    add->set_icon_name("list-add-symbolic");
+    add->set_halign(Gtk::Align::START);
+    add->add_css_class("flat");
+    add->signal_clicked().connect([this] {
+        model_.addPhone("");
+        drawPhones();
+        if (auto* last = phones_.get_last_child()) last->get_first_child()->grab_focus();
+    });
+    box->append(*add);
+    drawPhones();
+    return *box;
+}
+
+void ProfileEditorScreen::drawPhones() {
+    while (auto* child = phones_.get_first_child()) phones_.remove(*child);
+    const auto& numbers = model_.phones();
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        auto* row = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 2);
+        auto* entry = Gtk::make_managed<Gtk::Entry>();
+        entry->set_text(numbers[i]);
+        entry->set_hexpand(true);
+        entry->set_input_purpose(Gtk::InputPurpose::PHONE);
+        entry->set_activates_default(true);
+        entry->signal_changed().connect([this, entry, i] { model_.setPhone(i, entry->get_text()); });
+        row->append(*entry);
+        auto button = [&](const char* icon, const char* tip, bool enabled, std::function<void()> act) {
+            auto* b = Gtk::make_managed<Gtk::Button>();
+            b->set_icon_name(icon);
+            b->set_tooltip_text(tip);
+            b->add_css_class("flat");
+            b->set_sensitive(enabled);
+            // Redrawing removes this button: do it once the click has been handled.
+            b->signal_clicked().connect([this, act] {
+                act();
+                Glib::signal_idle().connect_once([this] { drawPhones(); });
+            });
+            row->append(*b);
+        };
+        button("go-up-symbolic", "Move up", i > 0, [this, i] { model_.movePhone(i, i - 1); });
+        button("go-down-symbolic", "Move down", i + 1 < numbers.size(), [this, i] { model_.movePhone(i, i + 1); });
+        button("list-remove-symbolic", "Remove", true, [this, i] { model_.removePhone(i); });
+        phones_.append(*row);
+    }
+}
+
+void ProfileEditorScreen::edited(ProfileField field) {
+    cells_[field].touched = true;
+    drawMessages();
+}
+
+void ProfileEditorScreen::drawMessages() {
+    std::map<ProfileField, const FieldMessage*> first;
+    const auto messages = model_.check(localToday());
+    for (const auto& m : messages)
+        if (!first.count(m.field)) first[m.field] = &m;
+    for (auto& [field, cell] : cells_) {
+        auto it = first.find(field);
+        const bool show = it != first.end() && (cell.touched || showAll_);
+        cell.message->set_visible(show);
+        cell.message->remove_css_class("error");
+        cell.message->remove_css_class("warning");
+        if (!show) continue;
+        cell.message->set_text(it->second->text);
+        cell.message->add_css_class(it->second->kind == FieldMessage::Kind::Error ? "error" : "warning");
+    }
+}
+
+void ProfileEditorScreen::save() {
+    auto result = model_.result(localToday());
+    if (result) return finish(std::move(result));
+    showAll_ = true;
+    drawMessages();
+    for (const auto& m : model_.check(localToday()))
+        if (m.kind == FieldMessage::Kind::Error) {
+            cells_[m.field].input->grab_focus();
+            break;
+        }
+}
+
+void ProfileEditorScreen::finish(std::optional<PassportProfile> result) {
+    if (done_.settled()) return;
+    set_visible(false);
+    // The window goes once the signal that got here has returned.
+    Glib::signal_idle().connect_once([this] { delete this; });
+    done_.resolve(std::move(result));
+}
+
+}  // namespace pelmora
