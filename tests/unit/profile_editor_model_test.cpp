@@ -97,6 +97,16 @@ INSTANTIATE_TEST_SUITE_P(
                  {{F::nationality, Kind::Error, "Choose a country from the list"}}},
         CheckRow{"no_issuing_country", {{F::issuingCountry, ""}},
                  {{F::issuingCountry, Kind::Error, "Choose a country from the list"}}},
+        CheckRow{"code_icao_lacks", {{F::issuingCountry, "ZZZ"}},
+                 {{F::issuingCountry, Kind::Error, "Choose a country from the list"}}},
+        CheckRow{"residence_follows_a_nationality_icao_lacks", {{F::nationality, "ZZZ"}},
+                 {{F::nationality, Kind::Error, "Choose a country from the list"},
+                  {F::countryOfResidence, Kind::Error, "Choose a country from the list"}}},
+        CheckRow{"codes_icao_adds", {{F::nationality, "XXA"}, {F::issuingCountry, "D"}, {F::countryOfResidence, "UNO"}},
+                 {}},
+        CheckRow{"residence_left_empty_is_the_nationality", {{F::countryOfResidence, ""}}, {}},
+        CheckRow{"residence_icao_lacks", {{F::countryOfResidence, "ATLANTIS"}},
+                 {{F::countryOfResidence, Kind::Error, "Choose a country from the list"}}},
         // Several at once come in the order of the fields.
         CheckRow{"several", {{F::dateOfExpiry, "2035-02-30"}, {F::lastName, "M\xC3\xBCller"}, {F::passportNo, ""}},
                  {{F::lastName, Kind::Warning, kMrzSpelling + "MUELLER"},
@@ -152,7 +162,7 @@ TEST(ProfileEditorModel, SavesTheRecordInTheSpellingTheFormsWant) {
     EXPECT_FALSE(saved->placeOfBirth.has_value());
     EXPECT_EQ(saved->dateOfExpiry, "2036-01-31");
     EXPECT_EQ(saved->dateOfBirth, "1968-03-22");
-    EXPECT_EQ(saved->nationality, "CHINESE");
+    EXPECT_EQ(saved->nationality, "CHN") << "the stored nationality word becomes its code";
     EXPECT_EQ(saved->gender, "Female");
     EXPECT_EQ(saved->phones(), (std::vector<std::string>{"+66 1", "+66 2"}));
     // The record handed in is untouched: records never change.
@@ -182,9 +192,31 @@ TEST(ProfileEditorModel, ANewProfileStartsEmptyAndRefusedUntilFilled) {
     EXPECT_EQ(saved->firstName, "");
 }
 
+TEST(ProfileEditorModel, StoredCountriesOpenAsTheirCodes) {
+    struct Row {
+        const char* name;
+        std::string stored, shown;
+    };
+    const std::vector<Row> rows{{"code", "THA", "THA"},
+                                {"code_with_fillers", "D<<", "D"},
+                                {"nationality_word", "GERMAN", "D"},
+                                {"country_name", "Thailand", "THA"},
+                                {"unknown_word_is_kept_to_be_chosen_again", "MARTIAN", "MARTIAN"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        PassportProfile p = seedProfile();
+        p.nationality = row.stored;
+        p.issuingCountry = row.stored;
+        ProfileEditorModel model(p);
+        EXPECT_EQ(model.text(F::nationality), row.shown);
+        EXPECT_EQ(model.text(F::issuingCountry), row.shown);
+        EXPECT_EQ(model.text(F::countryOfResidence), row.shown);
+    }
+}
+
 TEST(ProfileEditorModel, ResidenceFollowsTheNationalityUntilChosen) {
     ProfileEditorModel model(seedProfile());
-    EXPECT_EQ(model.text(F::countryOfResidence), "CHINESE");
+    EXPECT_EQ(model.text(F::countryOfResidence), "CHN");
     model.setText(F::nationality, "SWE");
     EXPECT_EQ(model.text(F::countryOfResidence), "SWE");
     model.setText(F::countryOfResidence, "THA");

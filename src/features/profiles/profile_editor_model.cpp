@@ -7,6 +7,7 @@
 #include <regex>
 
 #include "core/calendar.h"
+#include "core/icao_countries.h"
 #include "core/text.h"
 
 namespace pelmora {
@@ -102,6 +103,15 @@ std::optional<std::chrono::year_month_day> checkDate(ProfileField field, const s
     return date;
 }
 
+// The ICAO code of a stored country: a code, a nationality word ("CHINESE") or a name; an
+// unknown value stays as it is and is asked for again.
+std::string countryCode(const std::string& stored) {
+    const icao::Country* c = icao::byCode(stored);
+    if (!c) c = icao::byNationality(stored);
+    if (!c) c = icao::byName(stored);
+    return c ? std::string(c->code) : stored;
+}
+
 bool before(std::chrono::year_month_day a, std::chrono::year_month_day b) {
     return std::chrono::sys_days(a) < std::chrono::sys_days(b);
 }
@@ -144,14 +154,14 @@ ProfileEditorModel::ProfileEditorModel(const PassportProfile& record) : id_(reco
     texts_[index(ProfileField::lastName)] = record.lastName;
     texts_[index(ProfileField::firstName)] = record.firstName;
     texts_[index(ProfileField::passportNo)] = record.passportNo;
-    texts_[index(ProfileField::nationality)] = record.nationality;
-    texts_[index(ProfileField::issuingCountry)] = record.issuingCountry;
+    texts_[index(ProfileField::nationality)] = countryCode(record.nationality);
+    texts_[index(ProfileField::issuingCountry)] = countryCode(record.issuingCountry);
     texts_[index(ProfileField::gender)] = record.gender;
     texts_[index(ProfileField::dateOfBirth)] = record.dateOfBirth;
     texts_[index(ProfileField::dateOfIssue)] = record.dateOfIssue.value_or("");
     texts_[index(ProfileField::dateOfExpiry)] = record.dateOfExpiry;
     texts_[index(ProfileField::placeOfBirth)] = record.placeOfBirth.value_or("");
-    texts_[index(ProfileField::countryOfResidence)] = record.nationality;
+    texts_[index(ProfileField::countryOfResidence)] = text(ProfileField::nationality);
     phones_ = record.phones();
 }
 
@@ -197,8 +207,12 @@ std::vector<FieldMessage> ProfileEditorModel::check(std::chrono::year_month_day 
     else if (!std::regex_match(number, kPassportNo))
         out.push_back({ProfileField::passportNo, Kind::Error, "A passport number is 1 to 9 letters or digits"});
 
-    for (auto field : {ProfileField::nationality, ProfileField::issuingCountry})
-        if (trim(text(field)).empty()) out.push_back({field, Kind::Error, "Choose a country from the list"});
+    for (auto field : {ProfileField::nationality, ProfileField::issuingCountry, ProfileField::countryOfResidence}) {
+        const std::string code = trim(text(field));
+        const bool optional = field == ProfileField::countryOfResidence;  // empty: the nationality
+        if ((code.empty() && !optional) || (!code.empty() && !icao::byCode(code)))
+            out.push_back({field, Kind::Error, "Choose a country from the list"});
+    }
 
     const std::string& sex = text(ProfileField::gender);
     if (sex != "Male" && sex != "Female") out.push_back({ProfileField::gender, Kind::Error, "Choose Male or Female"});

@@ -1,6 +1,7 @@
 #include "features/profiles/profile_editor_screen.h"
 
 #include "core/calendar.h"
+#include "core/icao_countries.h"
 
 namespace pelmora {
 namespace {
@@ -8,7 +9,11 @@ namespace {
 using F = ProfileField;
 
 const std::vector<CountryChoice>& countryChoices() {
-    static const std::vector<CountryChoice> choices;
+    static const std::vector<CountryChoice> choices = [] {
+        std::vector<CountryChoice> out;
+        for (const auto& c : icao::countries()) out.push_back({std::string(c.code), std::string(c.name)});
+        return out;
+    }();
     return choices;
 }
 
