@@ -2,6 +2,7 @@
 
 #include <glib.h>
 
+#include <chrono>
 #include <iostream>
 #include <nlohmann/json.hpp>
 
@@ -13,7 +14,9 @@
 namespace pelmora {
 namespace {
 
-nlohmann::ordered_json profileJson(const std::string& image, const PassportProfile& p) {
+// Today's keys with what the page gave (empty where nothing was read), then where each came from.
+nlohmann::ordered_json readingJson(const std::string& image, const PassportReading& r) {
+    const auto& p = r.profile;
     nlohmann::ordered_json j;
     j["image"] = image;
     j["id"] = p.id;
@@ -28,6 +31,9 @@ nlohmann::ordered_json profileJson(const std::string& image, const PassportProfi
     j["dateOfIssue"] = p.dateOfIssue ? nlohmann::ordered_json(*p.dateOfIssue) : nullptr;
     j["dateOfExpiry"] = p.dateOfExpiry;
     j["phoneNumbers"] = p.phones();
+    j["mrzProven"] = r.mrzProven;
+    auto& sources = j["sources"] = nlohmann::ordered_json::object();
+    for (const auto& [field, source] : r.sources) sources[field] = fieldSourceName(source);
     return j;
 }
 
@@ -37,7 +43,8 @@ Task<void> readAll(std::vector<std::string> images, bool withText, int& failures
         nlohmann::ordered_json line;
         try {
             auto text = co_await service.recognise(image);
-            line = profileJson(image, parseFromText(text));
+            auto now = std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now());
+            line = readingJson(image, readPassportText(text, std::chrono::year_month_day(now)));
             if (withText) line["text"] = text;
         } catch (const std::exception& e) {
             ++failures;

@@ -21,6 +21,7 @@ struct Expect {
     std::string lastName = "UNKNOWN";
     std::string gender = "Female";
     std::string dateOfBirth = "";
+    std::string dateOfExpiry = "2035-04-07";  // the default of a record without one
 };
 
 struct Row {
@@ -44,7 +45,7 @@ TEST_P(ParseFromText, Fields) {
     EXPECT_EQ(p.lastName, r.expect.lastName);
     EXPECT_EQ(p.gender, r.expect.gender);
     EXPECT_EQ(p.dateOfBirth, r.expect.dateOfBirth);
-    EXPECT_EQ(p.dateOfExpiry, "2035-04-07");
+    EXPECT_EQ(p.dateOfExpiry, r.expect.dateOfExpiry);
     EXPECT_TRUE(p.phones().empty());
     EXPECT_FALSE(p.placeOfBirth.has_value());
     EXPECT_FALSE(p.dateOfIssue.has_value());
@@ -88,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"MrzNationality",
             "P<UTOERIKSSON<<ANNA<<<<\nL898902C36UTO7408122F1204159ZE184226B<<<<<10",
             {.passportNo = "L898902C3", .issuingCountry = "UTO", .nationality = "UTO", .firstName = "ANNA",
-             .lastName = "ERIKSSON", .dateOfBirth = "1974-08-12"}},
+             .lastName = "ERIKSSON", .dateOfBirth = "1974-08-12", .dateOfExpiry = "2012-04-15"}},
         Row{"NationalityLabelWithValue",
             "NATIONALITY: CHINESE",
             {.nationality = "CHINESE"}},
@@ -104,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"WordsBeatMrzNationality",
             "P<CHNKESSLOW<<MARIVEN<<<\n" + kLine2Chn + "\nNATIONALITY CHINESE",
             {.passportNo = "E12345678", .nationality = "CHINESE", .firstName = "MARIVEN", .lastName = "KESSLOW",
-             .gender = "Male", .dateOfBirth = "1995-10-25"}},
+             .gender = "Male", .dateOfBirth = "1995-10-25", .dateOfExpiry = "2030-04-07"}},
         Row{"LineEndingWithChinese", "中国 CHINESE", {.nationality = "CHINESE"}},
         Row{"FreeStandingPassportNumber", "NO. E12345678 ISSUED", {.passportNo = "E12345678"}},
         Row{"TwoLetterPassportNumber", "KT5092714", {.passportNo = "KT5092714"}},
@@ -134,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"BilingualLabelFallsBackToMrz",
             "NATIONALITY/国籍\nTHAI\nP<THAKESSLOW<<MARIVEN<<<\nTV87921744THA5802184F2610139<<<<<<<<<<<<<<02",
             {.passportNo = "TV8792174", .issuingCountry = "THA", .nationality = "THA", .firstName = "MARIVEN",
-             .lastName = "KESSLOW", .gender = "Female", .dateOfBirth = "1958-02-18"}},
+             .lastName = "KESSLOW", .gender = "Female", .dateOfBirth = "1958-02-18", .dateOfExpiry = "2026-10-13"}},
         Row{"MultiPartSurname",
             "P<NLDVAN<DER<BERG<<LAN<<<<<<<<",
             {.issuingCountry = "NLD", .firstName = "LAN", .lastName = "VAN DER BERG"}},
@@ -147,27 +148,31 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"MrzBirthDateBeatsIssueDate",
             "DATE OF ISSUE 08 APR 2025\nP<CHNKESSLOW<<MARIVEN<<<\n" + kLine2Chn,
             {.passportNo = "E12345678", .nationality = "CHN", .firstName = "MARIVEN", .lastName = "KESSLOW",
-             .gender = "Male", .dateOfBirth = "1995-10-25"}},
+             .gender = "Male", .dateOfBirth = "1995-10-25", .dateOfExpiry = "2030-04-07"}},
         Row{"MrzBirthDateWithFailingCheckIsIgnored",
             "DATE OF ISSUE 08 APR 2025\nP<CHNKESSLOW<<MARIVEN<<<\nE123456782CHN9510251M3004076<<<<<<<<<<<<<<06",
             {.passportNo = "E12345678", .nationality = "CHN", .firstName = "MARIVEN", .lastName = "KESSLOW",
-             .gender = "Male", .dateOfBirth = "2025-04-08"}},
+             .gender = "Male", .dateOfBirth = "2025-04-08", .dateOfExpiry = "2030-04-07"}},
         Row{"MrzBirthDateCenturyIsInThePast",
             "P<CHNKESSLOW<<MARIVEN<<<\nE123456782CHN2001012M3004076<<<<<<<<<<<<<<02",
             {.passportNo = "E12345678", .nationality = "CHN", .firstName = "MARIVEN", .lastName = "KESSLOW",
-             .gender = "Male", .dateOfBirth = "2020-01-01"}},
+             .gender = "Male", .dateOfBirth = "2020-01-01", .dateOfExpiry = "2030-04-07"}},
         Row{"VisualPassportNumberBeatsMrz",
             "G98765432\nP<CHNKESSLOW<<MARIVEN<<<\n" + kLine2Chn,
             {.passportNo = "G98765432", .nationality = "CHN", .firstName = "MARIVEN", .lastName = "KESSLOW",
-             .gender = "Male", .dateOfBirth = "1995-10-25"}},
+             .gender = "Male", .dateOfBirth = "1995-10-25", .dateOfExpiry = "2030-04-07"}},
         Row{"MrzPassportNumberWithFailingCheckIsIgnored",
             "P<CHNKESSLOW<<MARIVEN<<<\nE123456783CHN9510250M3004076<<<<<<<<<<<<<<06",
             {.nationality = "CHN", .firstName = "MARIVEN", .lastName = "KESSLOW", .gender = "Male",
-             .dateOfBirth = "1995-10-25"}},
+             .dateOfBirth = "1995-10-25", .dateOfExpiry = "2030-04-07"}},
         Row{"VisualSexBeatsMrz",
             "SEX F X\nP<CHNKESSLOW<<MARIVEN<<<\n" + kLine2Chn,
             {.passportNo = "E12345678", .nationality = "CHN", .firstName = "MARIVEN", .lastName = "KESSLOW",
-             .gender = "Female", .dateOfBirth = "1995-10-25"}},
+             .gender = "Female", .dateOfBirth = "1995-10-25", .dateOfExpiry = "2030-04-07"}},
+        Row{"MrzExpiryWithFailingCheckIsIgnored",
+            "P<CHNKESSLOW<<MARIVEN<<<\nE123456782CHN9510250M3004077<<<<<<<<<<<<<<06",
+            {.passportNo = "E12345678", .nationality = "CHN", .firstName = "MARIVEN", .lastName = "KESSLOW",
+             .gender = "Male", .dateOfBirth = "1995-10-25"}},
         Row{"MrzSexOnMisalignedLineIsIgnored",
             "P<CHNKESSLOW<<MARIVEN<<<\nE12345678CHN9510250M3004076<<<<<<<<<<<<<<06",
             {.nationality = "HN9", .firstName = "MARIVEN", .lastName = "KESSLOW"}}),

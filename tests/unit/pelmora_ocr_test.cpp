@@ -9,6 +9,7 @@
 #include "features/profiles/passport_ocr_service.h"
 #include "features/profiles/passport_parser.h"
 #include "platform/linux/subprocess_runner.h"
+#include "support/profile_fields.h"
 #include "support/run_loop.h"
 #include "support/test_env.h"
 
@@ -97,4 +98,51 @@ TEST_F(PelmoraOcr, ServiceFailureCarriesOnlyStandardError) {
         EXPECT_EQ(std::string(e.what()), "OCR failed: ");
     }
     unsetenv("PELMORA_OCR");
+}
+
+namespace {
+
+PassportReading readWithService(const std::string& file) {
+    setenv("PELMORA_OCR", kOcr.c_str(), 1);
+    PassportOcrService service(std::make_shared<SubprocessRunner>());
+    auto reading = runTask(service.readImage(fixture(file)), std::chrono::seconds(120));
+    unsetenv("PELMORA_OCR");
+    return reading;
+}
+
+}  // namespace
+
+TEST_F(PelmoraOcr, EveryFieldOfTheMrzIsProvenOnACommittedPage) {
+    for (const char* file : {"good-page.jpg", "good-page.heic"}) {
+        SCOPED_TRACE(file);
+        auto r = readWithService(file);
+        EXPECT_TRUE(r.mrzProven);
+        const std::string proven[] = {"passportNo", "lastName",    "firstName",   "issuingCountry",
+                                      "gender",     "dateOfBirth", "dateOfExpiry"};
+        for (const auto& field : proven) {
+            EXPECT_EQ(fieldSourceName(r.sources.at(field)), "mrz") << field;
+            EXPECT_EQ(test::profileField(r.profile, field), truth[field].get<std::string>()) << field;
+        }
+        EXPECT_EQ(fieldSourceName(r.sources.at("nationality")), "mrz");
+        EXPECT_EQ(r.profile.nationality, truth["nationalityCode"].get<std::string>());
+        EXPECT_EQ(fieldSourceName(r.sources.at("placeOfBirth")), "notFound");
+        EXPECT_EQ(fieldSourceName(r.sources.at("dateOfIssue")), "notFound");
+    }
+}
+
+// The same page with its machine-readable zone painted over: nothing may pass as proven, and
+// what the printed page gives must be the page's own values, never a guess.
+TEST_F(PelmoraOcr, APageWithoutItsMrzProvesNothingAndInventsNothing) {
+    auto r = readWithService("no-mrz-page.jpg");
+    EXPECT_FALSE(r.mrzProven);
+    for (const std::string field : {"passportNo", "lastName", "firstName", "issuingCountry", "gender", "dateOfBirth",
+                                    "dateOfExpiry", "nationality"}) {
+        const auto onThePage = truth[field == "nationality" ? "nationalityWord" : field].get<std::string>();
+        auto source = r.sources.at(field);
+        EXPECT_NE(fieldSourceName(source), "mrz") << field;
+        EXPECT_EQ(test::profileField(r.profile, field), source == FieldSource::NotFound ? "" : onThePage) << field;
+    }
+    // The names and the number are only in the zone the page no longer has.
+    EXPECT_EQ(fieldSourceName(r.sources.at("lastName")), "notFound");
+    EXPECT_EQ(fieldSourceName(r.sources.at("passportNo")), "notFound");
 }

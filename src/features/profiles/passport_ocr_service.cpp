@@ -36,6 +36,12 @@ Task<PassportProfile> PassportOcrService::parseImage(std::string imagePath) {
     co_return parseFromText(text);
 }
 
+Task<PassportReading> PassportOcrService::readImage(std::string imagePath) {
+    auto text = co_await recognise(std::move(imagePath));
+    auto now = std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now());
+    co_return readPassportText(text, std::chrono::year_month_day(now));
+}
+
 PassportProfile PassportOcrService::parseFromText(const std::string& text) { return pelmora::parseFromText(text); }
 
 }  // namespace pelmora

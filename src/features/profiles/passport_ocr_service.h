@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/task.h"
+#include "features/profiles/passport_parser.h"
 #include "features/profiles/profile.h"
 #include "platform/process_runner.h"
 
@@ -29,6 +30,8 @@ public:
     // Throws PassportOcrError when the recogniser fails, runs past the time limit (it is then
     // stopped) or prints what is not UTF-8 text; a failure to start it passes unchanged.
     Task<PassportProfile> parseImage(std::string imagePath);
+    // What the image gives, each field with where it came from; fails as parseImage does.
+    Task<PassportReading> readImage(std::string imagePath);
     // The recogniser's lines for the image, failing as parseImage does.
     Task<std::string> recognise(std::string imagePath);
     static PassportProfile parseFromText(const std::string& text);

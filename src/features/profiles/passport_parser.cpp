@@ -2,9 +2,11 @@
 
 #include <glib.h>
 
+#include <algorithm>
 #include <memory>
 #include <regex>
 
+#include "core/icao_countries.h"
 #include "core/text.h"
 #include "features/profiles/mrz_check.h"
 
@@ -103,6 +105,45 @@ std::string secondMrzLine(const std::vector<std::string>& mrz) {
 bool line2Aligned(const std::string& l2) {
     return (l2.size() >= 20 && mrz::checks(l2.substr(13, 6), l2[19])) ||
            (l2.size() >= 28 && mrz::checks(l2.substr(21, 6), l2[27]));
+}
+
+// YYMMDD at `at` of line 2 when its check digit (right after it) holds; 19YY or 20YY by `pickYear`.
+template <typename PickYear>
+std::string checkedDate(const std::string& l2, std::size_t at, PickYear pickYear) {
+    if (l2.size() < at + 7) return {};
+    auto field = l2.substr(at, 6);
+    for (char c : field)
+        if (c < '0' || c > '9') return {};
+    if (!mrz::checks(field, l2[at + 6])) return {};
+    int yy = std::stoi(field.substr(0, 2));
+    std::chrono::month mm(static_cast<unsigned>(std::stoi(field.substr(2, 2))));
+    std::chrono::day dd(static_cast<unsigned>(std::stoi(field.substr(4, 2))));
+    std::chrono::year_month_day date{pickYear(yy, mm, dd), mm, dd};
+    if (!date.ok()) return {};
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%04d-%02u-%02u", static_cast<int>(date.year()),
+                  static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
+    return buf;
+}
+
+// A birth date lies in the past: 20YY unless that is after today.
+std::string dateOfBirthOfLine2(const std::string& l2, std::chrono::year_month_day today) {
+    return checkedDate(l2, 13, [&](int yy, std::chrono::month mm, std::chrono::day dd) {
+        std::chrono::year_month_day date{std::chrono::year(2000 + yy), mm, dd};
+        return std::chrono::sys_days(date) > std::chrono::sys_days(today) ? std::chrono::year(1900 + yy)
+                                                                           : std::chrono::year(2000 + yy);
+    });
+}
+
+// Passports are valid for ten years at most, so an expiry is always read as 20YY.
+std::string dateOfExpiryOfLine2(const std::string& l2) {
+    return checkedDate(l2, 21, [](int yy, auto, auto) { return std::chrono::year(2000 + yy); });
+}
+
+std::string sexOfLine2(const std::string& l2) {
+    if (l2[20] == 'M') return "Male";
+    if (l2[20] == 'F') return "Female";
+    return {};
 }
 
 }  // namespace
@@ -226,32 +267,16 @@ std::string mrzPassportNumber(const std::vector<std::string>& mrz) {
 }
 
 std::string mrzDateOfBirth(const std::vector<std::string>& mrz, std::chrono::year_month_day today) {
-    auto l2 = secondMrzLine(mrz);
-    if (l2.size() < 20) return {};
-    auto field = l2.substr(13, 6);
-    for (char c : field)
-        if (c < '0' || c > '9') return {};
-    if (!mrz::checks(field, l2[19])) return {};
-    int yy = std::stoi(field.substr(0, 2));
-    unsigned mm = static_cast<unsigned>(std::stoi(field.substr(2, 2)));
-    unsigned dd = static_cast<unsigned>(std::stoi(field.substr(4, 2)));
-    std::chrono::year_month_day date{std::chrono::year(2000 + yy), std::chrono::month(mm), std::chrono::day(dd)};
-    if (std::chrono::sys_days(date) > std::chrono::sys_days(today))
-        date = {std::chrono::year(1900 + yy), std::chrono::month(mm), std::chrono::day(dd)};
-    if (!date.ok()) return {};
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%04d-%02u-%02u", static_cast<int>(date.year()),
-                  static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
-    return buf;
+    return dateOfBirthOfLine2(secondMrzLine(mrz), today);
 }
 
 std::string mrzSex(const std::vector<std::string>& mrz) {
     auto l2 = secondMrzLine(mrz);
     if (l2.size() < 21 || !line2Aligned(l2)) return {};
-    if (l2[20] == 'M') return "Male";
-    if (l2[20] == 'F') return "Female";
-    return {};
+    return sexOfLine2(l2);
 }
+
+std::string mrzDateOfExpiry(const std::vector<std::string>& mrz) { return dateOfExpiryOfLine2(secondMrzLine(mrz)); }
 
 }  // namespace passport
 
@@ -276,13 +301,134 @@ PassportProfile parseFromText(const std::string& text, std::chrono::year_month_d
     if (p.gender.empty()) p.gender = "Female";
     p.dateOfBirth = mrzDateOfBirth(mrz, today);
     if (p.dateOfBirth.empty()) p.dateOfBirth = findDate(joined);
-    p.dateOfExpiry = kFixedDateOfExpiry;
+    p.dateOfExpiry = mrzDateOfExpiry(mrz);
+    if (p.dateOfExpiry.empty()) p.dateOfExpiry = kFixedDateOfExpiry;
     return p;
 }
 
 PassportProfile parseFromText(const std::string& text) {
     auto now = std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now());
     return parseFromText(text, std::chrono::year_month_day(now));
+}
+
+std::string fieldSourceName(FieldSource source) {
+    switch (source) {
+        case FieldSource::Mrz: return "mrz";
+        case FieldSource::PrintedPage: return "printedPage";
+        case FieldSource::NotFound: break;
+    }
+    return "notFound";
+}
+
+namespace {
+
+bool isMrzText(const std::string& s) {
+    return std::ranges::all_of(s, [](char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '<'; });
+}
+
+// A TD3 second line whose field and composite check digits all hold.
+bool provenLine2(const std::string& l2) {
+    return l2.size() == 44 && isMrzText(l2) && mrz::checks(l2.substr(0, 9), l2[9]) &&
+           mrz::checks(l2.substr(13, 6), l2[19]) && mrz::checks(l2.substr(21, 6), l2[27]) &&
+           mrz::checks(l2.substr(28, 14), l2[42]) &&
+           mrz::checks(l2.substr(0, 10) + l2.substr(13, 7) + l2.substr(21, 22), l2[43]);
+}
+
+// Line 1 has no check digit: it must obey its field rules (document code P, an issuing state
+// ICAO knows, letters and fillers only, a surname before "<<").
+bool provenLine1(const std::string& l1) {
+    if (l1.size() != 44 || l1[0] != 'P' || !icao::byCode(l1.substr(2, 3))) return false;
+    if (!std::ranges::all_of(l1, [](char c) { return (c >= 'A' && c <= 'Z') || c == '<'; })) return false;
+    auto sep = l1.find("<<", 5);
+    return sep != std::string::npos && sep > 5;
+}
+
+// A name read by the printed-text rules counts only when it is made of MRZ letters.
+bool plausibleName(const std::string& s) {
+    return s != "UNKNOWN" && !s.empty() &&
+           std::ranges::all_of(s, [](char c) { return (c >= 'A' && c <= 'Z') || c == ' '; });
+}
+
+using Candidates = std::initializer_list<std::pair<std::string, FieldSource>>;
+
+// The first candidate with a value gives the field and its source; with none it is not found.
+void pick(PassportReading& r, const char* field, std::string PassportProfile::*member, Candidates candidates) {
+    r.profile.*member = {};
+    r.sources[field] = FieldSource::NotFound;
+    for (const auto& [value, source] : candidates) {
+        if (value.empty()) continue;
+        r.profile.*member = value;
+        r.sources[field] = source;
+        return;
+    }
+}
+
+}  // namespace
+
+PassportReading readPassportText(const std::string& text, std::chrono::year_month_day today) {
+    using namespace passport;
+    constexpr auto Mrz = FieldSource::Mrz;
+    constexpr auto Printed = FieldSource::PrintedPage;
+    auto lines = workingLines(text);
+    auto mrz = mrzLines(lines);
+    std::string joined = joinWords(lines);
+
+    // Any line may be the proven line 2 (a full one need not hold "<<"); line 1 is the one before.
+    std::string l1, l2;
+    for (std::size_t i = 0; i < lines.size() && l2.empty(); ++i) {
+        if (!provenLine2(asciiByChar(lines[i]))) continue;
+        l2 = asciiByChar(lines[i]);
+        if (i > 0 && provenLine1(asciiByChar(lines[i - 1]))) l1 = asciiByChar(lines[i - 1]);
+    }
+    PassportReading r;
+    r.mrzProven = !l2.empty();
+
+    // Codes of the printed-text rules count only when ICAO knows them.
+    auto knownCode = [](const std::string& field) {
+        const auto* c = icao::byCode(field);
+        return c ? std::string(c->code) : std::string();
+    };
+    std::string provenIssuer, provenSurname, provenGiven;
+    if (!l1.empty()) {
+        provenIssuer = knownCode(l1.substr(2, 3));
+        auto sep = l1.find("<<", 5);
+        provenSurname = joinWords(splitWhitespace(replaceAll(l1.substr(5, sep - 5), "<", " ")));
+        provenGiven = joinWords(splitWhitespace(replaceAll(l1.substr(sep + 2), "<", " ")));
+    }
+    const auto issuerByRule = findIssuingCountry(mrz);
+    const bool ruleIssuerRead = !mrz.empty() && startsWith(mrz.front(), "P") && charCount(mrz.front()) >= 5;
+    pick(r, "issuingCountry", &PassportProfile::issuingCountry,
+         {{provenIssuer, Mrz}, {ruleIssuerRead ? knownCode(issuerByRule) : "", Printed}});
+
+    auto name = findMrzName(mrz, issuerByRule);
+    const bool nameByRule = plausibleName(name.surname) && plausibleName(name.givenNames);
+    pick(r, "lastName", &PassportProfile::lastName,
+         {{provenSurname, Mrz}, {nameByRule && l1.empty() ? name.surname : "", Printed}});
+    pick(r, "firstName", &PassportProfile::firstName,
+         {{provenGiven, Mrz}, {nameByRule && l1.empty() ? name.givenNames : "", Printed}});
+
+    auto byWords = findNationality(lines);
+    pick(r, "nationality", &PassportProfile::nationality,
+         {{l2.empty() ? "" : knownCode(l2.substr(10, 3)), Mrz},
+          {byWords != "UNKNOWN" ? byWords : "", Printed},
+          {knownCode(findNationalityFromMrz(mrz)), Printed}});
+
+    pick(r, "passportNo", &PassportProfile::passportNo,
+         {{l2.empty() ? "" : replaceAll(l2.substr(0, 9), "<", ""), Mrz},
+          {findPassportNumber(joined), Printed},
+          {mrzPassportNumber(mrz), Printed}});
+    pick(r, "gender", &PassportProfile::gender,
+         {{l2.empty() ? "" : sexOfLine2(l2), Mrz}, {findSex(joined), Printed}, {mrzSex(mrz), Printed}});
+    pick(r, "dateOfBirth", &PassportProfile::dateOfBirth,
+         {{dateOfBirthOfLine2(l2, today), Mrz},
+          {mrzDateOfBirth(mrz, today), Printed},
+          {findDate(joined), Printed}});
+    pick(r, "dateOfExpiry", &PassportProfile::dateOfExpiry,
+         {{dateOfExpiryOfLine2(l2), Mrz}, {mrzDateOfExpiry(mrz), Printed}});
+    // No printed-text rule reads these yet.
+    r.sources["placeOfBirth"] = FieldSource::NotFound;
+    r.sources["dateOfIssue"] = FieldSource::NotFound;
+    return r;
 }
 
 }  // namespace pelmora

@@ -1,6 +1,7 @@
 #pragma once
 // Fixed rules that read a passport profile out of the recognised lines of a data page.
 #include <chrono>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -33,11 +34,36 @@ std::string findDate(const std::string& joined);
 std::string mrzPassportNumber(const std::vector<std::string>& mrz);
 std::string mrzDateOfBirth(const std::vector<std::string>& mrz, std::chrono::year_month_day today);
 std::string mrzSex(const std::vector<std::string>& mrz);
+std::string mrzDateOfExpiry(const std::vector<std::string>& mrz);
 
 }  // namespace passport
 
 // Never fails: every field has a fallback. `today` picks the century of the MRZ birth date.
 PassportProfile parseFromText(const std::string& text, std::chrono::year_month_day today);
 PassportProfile parseFromText(const std::string& text);
+
+// Where a field of a reading came from.
+enum class FieldSource {
+    Mrz,          // proven by the machine-readable zone's check digits
+    PrintedPage,  // read by the printed-text rules only: to be checked
+    NotFound,     // nothing was read; the field is empty
+};
+
+// "mrz", "printedPage", "notFound".
+std::string fieldSourceName(FieldSource source);
+
+// What a page gives, honestly: no fallbacks, every field with its source.
+struct PassportReading {
+    PassportProfile profile;  // a NotFound field is empty (dateOfExpiry included) or absent
+    // Keyed by PassportProfile field name: "passportNo", "lastName", "firstName", "nationality",
+    // "issuingCountry", "gender", "dateOfBirth", "dateOfExpiry", "placeOfBirth", "dateOfIssue".
+    std::map<std::string, FieldSource> sources;
+    bool mrzProven = false;  // a second MRZ line whose every check digit holds
+};
+
+// Fields proven by the MRZ take their MRZ value (codes as ICAO writes them: "D", "CHN");
+// the rest follow parseFromText's rules, without its fallbacks and without names that are
+// not made of MRZ letters or codes that ICAO does not know.
+PassportReading readPassportText(const std::string& text, std::chrono::year_month_day today);
 
 }  // namespace pelmora

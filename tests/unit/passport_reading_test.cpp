@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <map>
+
+#include "features/profiles/passport_parser.h"
+#include "support/profile_fields.h"
+
+using namespace pelmora;
+using namespace std::chrono;
+
+namespace {
+
+constexpr year_month_day kToday{year(2026), month(12), day(15)};
+constexpr auto Mrz = FieldSource::Mrz;
+constexpr auto Printed = FieldSource::PrintedPage;
+
+struct Found {
+    std::string value;
+    FieldSource source;
+};
+
+struct ReadingRow {
+    std::string name;
+    std::string text;
+    bool mrzProven;
+    std::map<std::string, Found> found;  // every other field: not found, empty
+};
+
+void PrintTo(const ReadingRow& r, std::ostream* os) { *os << r.name; }
+
+const std::vector<std::string> kFields = {"passportNo", "lastName",    "firstName",    "nationality",  "issuingCountry",
+                                          "gender",     "dateOfBirth", "dateOfExpiry", "placeOfBirth", "dateOfIssue"};
+
+class ReadPassportText : public testing::TestWithParam<ReadingRow> {};
+
+TEST_P(ReadPassportText, FieldsAndSources) {
+    const auto& row = GetParam();
+    auto r = readPassportText(row.text, kToday);
+    EXPECT_EQ(r.mrzProven, row.mrzProven);
+    EXPECT_EQ(r.sources.size(), kFields.size());
+    for (const auto& field : kFields) {
+        SCOPED_TRACE(field);
+        auto want = row.found.count(field) ? row.found.at(field) : Found{"", FieldSource::NotFound};
+        ASSERT_TRUE(r.sources.count(field));
+        EXPECT_EQ(fieldSourceName(r.sources.at(field)), fieldSourceName(want.source));
+        EXPECT_EQ(test::profileField(r.profile, field), want.value);
+    }
+}
+
+const std::string kChn1 = "P<CHNKESSLOW<<MARIVEN<<<<<<<<<<<<<<<<<<<<<<<";
+const std::string kChn2 = "E123456782CHN9510250M3004076<<<<<<<<<<<<<<<6";
+const std::string kDeu1 = "P<D<<MUSTERMANN<<ERIKA<<<<<<<<<<<<<<<<<<<<<<";
+const std::string kDeu2 = "C01X00T478D<<6408125F2702283<<<<<<<<<<<<<<<4";
+
+const std::map<std::string, Found> kChnProven = {
+    {"passportNo", {"E12345678", Mrz}},    {"lastName", {"KESSLOW", Mrz}},      {"firstName", {"MARIVEN", Mrz}},
+    {"nationality", {"CHN", Mrz}},         {"issuingCountry", {"CHN", Mrz}},    {"gender", {"Male", Mrz}},
+    {"dateOfBirth", {"1995-10-25", Mrz}},  {"dateOfExpiry", {"2030-04-07", Mrz}}};
+
+// kChn1/kChn2 read without proof: line 2 with a wrong composite check digit.
+const std::map<std::string, Found> kChnUnproven = {
+    {"passportNo", {"E12345678", Printed}},   {"lastName", {"KESSLOW", Printed}},
+    {"firstName", {"MARIVEN", Printed}},      {"nationality", {"CHN", Printed}},
+    {"issuingCountry", {"CHN", Printed}},     {"gender", {"Male", Printed}},
+    {"dateOfBirth", {"1995-10-25", Printed}}, {"dateOfExpiry", {"2030-04-07", Printed}}};
+
+std::map<std::string, Found> with(std::map<std::string, Found> base, const std::map<std::string, Found>& changes) {
+    for (const auto& [k, v] : changes) base[k] = v;
+    return base;
+}
+std::map<std::string, Found> without(std::map<std::string, Found> base, std::initializer_list<const char*> fields) {
+    for (const auto* f : fields) base.erase(f);
+    return base;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ReadPassportText,
+    testing::Values(
+        ReadingRow{"EmptyTextFindsNothing", "", false, {}},
+        ReadingRow{"GarbageIsNotFoundNotGuessed", "P<XYZ8 5<<\u0e23 6\n8 5 \u0e23 6 \u0e2b\n<<\u0e23<<", false, {}},
+        ReadingRow{"ProvenMrz", "REPUBLIC\n" + kChn1 + "\n" + kChn2, true, kChnProven},
+        ReadingRow{"ProvenMrzBeatsPrintedMisreads",
+                   "PASSPORT NO E99999999\nNATIONALITY CHINESE\nSEX F X\n1 JAN 1999\n" + kChn1 + "\n" + kChn2, true,
+                   kChnProven},
+        ReadingRow{"GermanyIsD",
+                   kDeu1 + "\n" + kDeu2, true,
+                   {{"passportNo", {"C01X00T47", Mrz}}, {"lastName", {"MUSTERMANN", Mrz}},
+                    {"firstName", {"ERIKA", Mrz}}, {"nationality", {"D", Mrz}}, {"issuingCountry", {"D", Mrz}},
+                    {"gender", {"Female", Mrz}}, {"dateOfBirth", {"1964-08-12", Mrz}},
+                    {"dateOfExpiry", {"2027-02-28", Mrz}}}},
+        ReadingRow{"WrongCompositeDigitProvesNothing",
+                   kChn1 + "\n" + kChn2.substr(0, 43) + "7", false, kChnUnproven},
+        ReadingRow{"MisreadNumberIsDropped",
+                   kChn1 + "\n" + "E128456782" + kChn2.substr(10), false,
+                   without(kChnUnproven, {"passportNo"})},
+        ReadingRow{"NameLineWithDigitIsNotProven",
+                   "P<CHNKESSL0W<<MARIVEN<<<<<<<<<<<<<<<<<<<<<<<\n" + kChn2, true,
+                   with(without(kChnProven, {"lastName", "firstName"}), {{"issuingCountry", {"CHN", Printed}}})},
+        ReadingRow{"UnknownIssuerLeavesNamesToThePrintedRules",
+                   "P<UTOERIKSSON<<ANNA<MARIA<<<<<<<<<<<<<<<<<<<\nL898902C36UTO7408122F1204159ZE184226B<<<<<10", true,
+                   {{"passportNo", {"L898902C3", Mrz}}, {"lastName", {"ERIKSSON", Printed}},
+                    {"firstName", {"ANNA MARIA", Printed}}, {"gender", {"Female", Mrz}},
+                    {"dateOfBirth", {"1974-08-12", Mrz}}, {"dateOfExpiry", {"2012-04-15", Mrz}}}},
+        ReadingRow{"UnspecifiedSexInTheMrzFallsToThePrintedPage",
+                   "SEX M X\n" + kChn1 + "\nE123456782CHN9510250<3004076<<<<<<<<<<<<<<<6", true,
+                   with(kChnProven, {{"gender", {"Male", Printed}}})},
+        ReadingRow{"FullLine2WithoutFillersIsFound",
+                   "P<THASOMCHAI<<NARONG<<<<<<<<<<<<<<<<<<<<<<<<\nAB12345671THA8512316M31010124567890123456778", true,
+                   {{"passportNo", {"AB1234567", Mrz}}, {"lastName", {"SOMCHAI", Mrz}},
+                    {"firstName", {"NARONG", Mrz}}, {"nationality", {"THA", Mrz}}, {"issuingCountry", {"THA", Mrz}},
+                    {"gender", {"Male", Mrz}}, {"dateOfBirth", {"1985-12-31", Mrz}},
+                    {"dateOfExpiry", {"2031-01-01", Mrz}}}},
+        ReadingRow{"PrintedPageOnly",
+                   "NATIONALITY: THAI\nPASSPORT NO. AB1234567\nSEX F X\nDATE OF BIRTH 5 NOV 1990", false,
+                   {{"passportNo", {"AB1234567", Printed}}, {"nationality", {"THAI", Printed}},
+                    {"gender", {"Female", Printed}}, {"dateOfBirth", {"1990-11-05", Printed}}}}));
+
+}  // namespace
