@@ -18,7 +18,9 @@ std::string itemCode(const Glib::RefPtr<Glib::ObjectBase>& item) {
 CountryPicker::CountryPicker(std::vector<CountryChoice> choices) : choices_(std::move(choices)) {
     label_.set_xalign(0);
     label_.set_ellipsize(Pango::EllipsizeMode::END);
+    label_.set_hexpand(true);
     set_child(label_);
+    set_always_show_arrow(true);
     add_css_class("pelmora-country-picker");
 
     std::vector<Glib::ustring> items;

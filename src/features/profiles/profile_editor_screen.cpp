@@ -231,9 +231,14 @@ Gtk::Widget& ProfileEditorScreen::buildPhones() {
     box->append(captionLabel("Phone numbers"));
     phones_.set_name("phoneNumbers");
     box->append(phones_);
-    auto* add = Gtk::make_managed<Gtk::Button>("Add phone number");
+    auto* add = Gtk::make_managed<Gtk::Button>();
+    auto* addContent = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 6);
+    auto* plus = Gtk::make_managed<Gtk::Image>();
+    plus->set_from_icon_name("list-add-symbolic");
+    addContent->append(*plus);
+    addContent->append(*Gtk::make_managed<Gtk::Label>("Add phone number"));
+    add->set_child(*addContent);
     add->set_name("add-phone");
-    add->set_icon_name("list-add-symbolic");
     add->set_halign(Gtk::Align::START);
     add->add_css_class("flat");
     add->signal_clicked().connect([this] {
