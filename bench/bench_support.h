@@ -12,7 +12,7 @@
 #include "core/renderer_choice.h"
 #include "core/spawn.h"
 #include "core/task.h"
-#include "platform/linux/web_page_window.h"
+#include "web_page_window.h"
 
 namespace pelmora::bench {
 

@@ -9,7 +9,7 @@
 #include <map>
 #include <sstream>
 
-#include "bench/bench_support.h"
+#include "bench_support.h"
 #include "core/site_hosts.h"
 #include "features/browser/autofill/autofill_engine.h"
 

@@ -5,7 +5,7 @@
 
 #include <chrono>
 
-#include "bench/bench_support.h"
+#include "bench_support.h"
 #include "core/site_hosts.h"
 #include "features/browser/autofill/autofill_engine.h"
 

@@ -7,9 +7,9 @@
 
 #include "app/pelmora_app.h"
 #include "core/renderer_choice.h"
-#include "host/passport_command.h"
-#include "host/main_window.h"
-#include "host/register_generated_plugins.h"
+#include "passport_command.h"
+#include "main_window.h"
+#include "register_generated_plugins.h"
 
 namespace {
 

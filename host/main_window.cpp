@@ -1,4 +1,4 @@
-#include "host/main_window.h"
+#include "main_window.h"
 
 namespace pelmora {
 

@@ -1,4 +1,4 @@
-#include "host/passport_command.h"
+#include "passport_command.h"
 
 #include <glib.h>
 

@@ -1,8 +1,6 @@
-#include "host/register_generated_plugins.h"
+#include "register_generated_plugins.h"
 
-#include <cstdlib>
 #include <iostream>
-#include <stdexcept>
 
 #include "platform/linux/gtk_file_dialog.h"
 #include "platform/linux/libsecret_store.h"
@@ -14,24 +12,16 @@
 namespace pelmora {
 
 void RegisterGeneratedPlugins(PlatformServices& services, std::function<GtkWindow*()> dialogParent) {
-    // PELMORA_FAIL_PLUGIN names a plug-in whose registration is made to fail (start-up tests).
-    const char* failing = std::getenv("PELMORA_FAIL_PLUGIN");
-    auto guard = [failing](const char* name) {
-        if (failing && std::string(failing) == name) throw std::runtime_error("registration refused");
-    };
     registerPlugins(
         services,
         {
             {"file_selector", [&](PlatformServices& s) {
-                 guard("file_selector");
                  s.fileDialog = std::make_shared<GtkFileDialog>(dialogParent);
              }},
             {"webview", [&](PlatformServices& s) {
-                 guard("webview");
                  s.webViews = std::make_shared<WebKitWebViewFactory>();
              }},
             {"key_value_store", [&](PlatformServices& s) {
-                 guard("key_value_store");
                  s.keyValueStores = std::make_shared<SqliteKeyValueStoreFactory>();
              }},
         },

@@ -8,13 +8,10 @@
 #include <exception>
 #include <string_view>
 
+#include "core/embedded.h"
 #include "glyph_model.h"
 #include "image_loader.h"
 #include "passport_page_reader.h"
-
-namespace pelmora {
-std::string_view embeddedFile(std::string_view path);
-}
 
 int main(int argc, char** argv) {
     // OpenMP reads its limit when the library loads, before main: start again with it set

@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "features/profiles/mrz_check.h"
+#include "core/mrz_check.h"
 
 namespace pelmora::ocr {
 namespace {

@@ -11,16 +11,13 @@
 #include <iostream>
 #include <sstream>
 
+#include "core/embedded.h"
 #include "glyph_model.h"
 #include "image_loader.h"
 #include "mrz_lines.h"
 #include "page_preparer.h"
 
 using namespace pelmora::ocr;
-
-namespace pelmora {
-std::string_view embeddedFile(std::string_view path);
-}
 
 namespace {
 

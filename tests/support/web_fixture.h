@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/linux/web_page_window.h"
+#include "web_page_window.h"
 #include "support/run_loop.h"
 
 namespace pelmora::test {

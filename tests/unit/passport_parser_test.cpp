@@ -3,7 +3,7 @@
 
 #include <chrono>
 
-#include "features/profiles/mrz_check.h"
+#include "core/mrz_check.h"
 #include "features/profiles/passport_parser.h"
 
 using namespace pelmora;

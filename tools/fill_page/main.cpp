@@ -11,8 +11,8 @@
 #include "core/spawn.h"
 #include "features/browser/autofill/autofill_engine.h"
 #include "features/profiles/profile.h"
-#include "platform/linux/web_page_window.h"
-#include "tools/fill_page/profile_json.h"
+#include "web_page_window.h"
+#include "profile_json.h"
 
 using namespace pelmora;
 

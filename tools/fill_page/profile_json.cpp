@@ -1,4 +1,4 @@
-#include "tools/fill_page/profile_json.h"
+#include "profile_json.h"
 
 #include <stdexcept>
 

@@ -8,7 +8,7 @@
 
 #include "core/icao_countries.h"
 #include "core/text.h"
-#include "features/profiles/mrz_check.h"
+#include "core/mrz_check.h"
 
 namespace pelmora {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/linux/web_page_window.h"
+#include "web_page_window.h"
 
 #include <gtk/gtk.h>
 #include <webkit/webkit.h>
