@@ -4,11 +4,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <memory>
 
 #include "app/pelmora_app.h"
 #include "core/renderer_choice.h"
-#include "passport_command.h"
 #include "main_window.h"
+#include "passport_command.h"
 #include "register_generated_plugins.h"
 
 namespace {
@@ -54,7 +55,7 @@ int main(int argc, char** argv) {
     }
     pelmora::chooseRenderers();
     auto app = Gtk::Application::create("app.pelmora.Pelmora", Gio::Application::Flags::HANDLES_COMMAND_LINE);
-    pelmora::MainWindow* window = nullptr;
+    std::unique_ptr<pelmora::MainWindow> window;
 
     app->signal_command_line().connect(
         [&](const Glib::RefPtr<Gio::ApplicationCommandLine>& cl) -> int {
@@ -78,12 +79,9 @@ int main(int argc, char** argv) {
                 pelmora::RegisterGeneratedPlugins(ctx->platform, [&]() -> GtkWindow* {
                     return window ? GTK_WINDOW(window->gobj()) : nullptr;
                 });
-                window = new pelmora::MainWindow(std::move(ctx), c.route);
+                window = std::make_unique<pelmora::MainWindow>(std::move(ctx), c.route);
                 app->add_window(*window);
-                window->signal_hide().connect([&] {
-                    delete window;
-                    window = nullptr;
-                });
+                window->signal_hide().connect([&] { window.reset(); });
             } else if (c.url) {
                 // A second start hands its address to the running window.
                 window->app().openUrl(*c.url);

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "core/gobject_ptr.h"
 #include "core/install_dirs.h"
 
 namespace fs = std::filesystem;
@@ -54,11 +55,7 @@ std::optional<std::string> findHelperProgram(const std::string& name) {
         auto p = fs::path(*prefix) / installdirs::kHelpers / name;
         if (isExecutableFile(p)) return p.string();
     }
-    if (char* onPath = g_find_program_in_path(name.c_str())) {
-        std::string s = onPath;
-        g_free(onPath);
-        return s;
-    }
+    if (GCharPtr onPath{g_find_program_in_path(name.c_str())}) return std::string(onPath.get());
     return std::nullopt;
 }
 

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "core/gobject_ptr.h"
+
 namespace pelmora {
 
 std::string dataDir() {
@@ -13,9 +15,7 @@ std::string dataDir() {
     if (const char* o = std::getenv("PELMORA_DATA_DIR"); o && *o) {
         dir = o;
     } else {
-        char* p = g_build_filename(g_get_user_data_dir(), "pelmora", nullptr);
-        dir = p;
-        g_free(p);
+        dir = GCharPtr(g_build_filename(g_get_user_data_dir(), "pelmora", nullptr)).get();
     }
     if (g_mkdir_with_parents(dir.c_str(), 0700) != 0)
         throw std::runtime_error("cannot create data folder " + dir);

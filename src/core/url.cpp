@@ -2,6 +2,8 @@
 
 #include <glib.h>
 
+#include "core/gobject_ptr.h"
+
 namespace pelmora {
 
 std::optional<Url> Url::parse(const std::string& text) {
@@ -12,18 +14,12 @@ std::optional<Url> Url::parse(const std::string& text) {
         g_clear_error(&err);
         return std::nullopt;
     }
+    GCharPtr ownedScheme(scheme), ownedHost(host), ownedPath(path);
     Url u;
     u.text_ = text;
     if (scheme) u.scheme_ = scheme;
-    if (host) {
-        char* lower = g_ascii_strdown(host, -1);
-        u.host_ = lower;
-        g_free(lower);
-    }
+    if (host) u.host_ = GCharPtr(g_ascii_strdown(host, -1)).get();
     if (path) u.path_ = path;
-    g_free(scheme);
-    g_free(host);
-    g_free(path);
     return u;
 }
 

@@ -7,14 +7,15 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "core/gobject_ptr.h"
+
 namespace pelmora::test {
 
 std::string useFreshDataDir() {
     GError* err = nullptr;
-    char* dir = g_dir_make_tmp("pelmora-test-XXXXXX", &err);
+    GCharPtr dir(g_dir_make_tmp("pelmora-test-XXXXXX", &err));
     if (!dir) throw std::runtime_error(err->message);
-    std::string d = dir;
-    g_free(dir);
+    std::string d = dir.get();
     setenv("PELMORA_DATA_DIR", d.c_str(), 1);
     return d;
 }

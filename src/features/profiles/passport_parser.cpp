@@ -7,13 +7,12 @@
 #include <regex>
 
 #include "core/icao_countries.h"
-#include "core/text.h"
+#include "core/gobject_ptr.h"
 #include "core/mrz_check.h"
+#include "core/text.h"
 
 namespace pelmora {
 namespace {
-
-using GCharPtr = std::unique_ptr<gchar, decltype(&g_free)>;
 
 std::string utf8Trim(const std::string& s) {
     const char* begin = s.c_str();
@@ -28,7 +27,7 @@ std::string utf8Trim(const std::string& s) {
 }
 
 std::string upper(const std::string& s) {
-    GCharPtr up(g_utf8_strup(s.c_str(), static_cast<gssize>(s.size())), g_free);
+    GCharPtr up(g_utf8_strup(s.c_str(), static_cast<gssize>(s.size())));
     return up ? std::string(up.get()) : s;
 }
 
@@ -37,7 +36,7 @@ std::string chars(const std::string& s, long from, long count) {
     long n = g_utf8_strlen(s.c_str(), static_cast<gssize>(s.size()));
     if (from >= n) return {};
     if (from + count > n) count = n - from;
-    GCharPtr sub(g_utf8_substring(s.c_str(), from, from + count), g_free);
+    GCharPtr sub(g_utf8_substring(s.c_str(), from, from + count));
     return sub.get();
 }
 
@@ -152,7 +151,7 @@ namespace passport {
 
 std::vector<std::string> workingLines(const std::string& input) {
     // The character walks below assume UTF-8; anything else becomes U+FFFD first.
-    GCharPtr valid(g_utf8_make_valid(input.data(), static_cast<gssize>(input.size())), g_free);
+    GCharPtr valid(g_utf8_make_valid(input.data(), static_cast<gssize>(input.size())));
     const std::string text(valid.get());
     std::vector<std::string> lines;
     std::size_t start = 0;

@@ -3,8 +3,6 @@
 #include <algorithm>
 
 #include "app/icon_image.h"
-#include "core/spawn.h"
-#include "features/profiles/profile_editor_screen.h"
 
 namespace pelmora {
 
@@ -12,25 +10,11 @@ ProfilesScreen::ProfilesScreen(AppContext& ctx, std::function<void(const std::st
     : model_(ctx.state), navigate_(std::move(navigate)) {
     set_name("profiles-screen");
     auto* column = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 0);
-    auto* titleRow = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 8);
     auto* title = Gtk::make_managed<Gtk::Label>("Pelmora \u2022 Profiles");
     title->add_css_class("title-2");
     title->add_css_class("pelmora-screen-title");
     title->set_xalign(0);
-    title->set_hexpand(true);
-    titleRow->append(*title);
-    auto* create = Gtk::make_managed<Gtk::Button>();
-    auto* createContent = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 6);
-    createContent->append(*iconImage("list-add-symbolic"));
-    createContent->append(*Gtk::make_managed<Gtk::Label>("New profile"));
-    create->set_child(*createContent);
-    create->set_name("new-profile");
-    create->add_css_class("pelmora-outlined");
-    create->set_valign(Gtk::Align::CENTER);
-    create->set_margin_end(20);
-    create->signal_clicked().connect([this] { openEditor("New profile", ProfileEditorModel()); });
-    titleRow->append(*create);
-    column->append(*titleRow);
+    column->append(*title);
 
     items_ = Gtk::StringList::create({});
     auto factory = Gtk::SignalListItemFactory::create();
@@ -61,13 +45,10 @@ ProfilesScreen::ProfilesScreen(AppContext& ctx, std::function<void(const std::st
     fab->signal_clicked().connect([this] { navigate_("/"); });
     add_overlay(*fab);
 
-    watches_.push_back(ctx.state.profilesProvider().changed().connect([this] { rebuild(); }));
-    watches_.push_back(ctx.state.activeProfileIdProvider().changed().connect([this] { rebuild(); }));
+    // The screen is a trackable: these connections end with it.
+    ctx.state.profilesProvider().changed().connect(sigc::mem_fun(*this, &ProfilesScreen::rebuild));
+    ctx.state.activeProfileIdProvider().changed().connect(sigc::mem_fun(*this, &ProfilesScreen::rebuild));
     rebuild();
-}
-
-ProfilesScreen::~ProfilesScreen() {
-    for (auto& c : watches_) c.disconnect();
 }
 
 void ProfilesScreen::rebuild() {
@@ -76,16 +57,20 @@ void ProfilesScreen::rebuild() {
                          std::equal(rows.begin(), rows.end(), rows_.begin(),
                                     [](const ProfileRow& a, const ProfileRow& b) { return a.id == b.id; });
     if (sameIds) {
-        // Only the rows whose content changed (a new active marker, an edit) are bound again.
+        // Only the rows whose content changed (a new active marker) are bound again.
         for (std::size_t i = 0; i < rows.size(); ++i) {
-            if (rows[i] == rows_[i]) continue;
+            if (rows[i].title == rows_[i].title && rows[i].subtitle == rows_[i].subtitle &&
+                rows[i].active == rows_[i].active)
+                continue;
             rows_[i] = rows[i];
             items_->splice(static_cast<guint>(i), 1, {Glib::ustring(rows[i].id)});
         }
         return;
     }
     // Profiles added or removed: replace only the stretch between the unchanged start and end.
-    auto same = [](const ProfileRow& a, const ProfileRow& b) { return a == b; };
+    auto same = [](const ProfileRow& a, const ProfileRow& b) {
+        return a.id == b.id && a.title == b.title && a.subtitle == b.subtitle && a.active == b.active;
+    };
     std::size_t head = 0, tail = 0;
     while (head < rows.size() && head < rows_.size() && same(rows[head], rows_[head])) ++head;
     while (tail < rows.size() - head && tail < rows_.size() - head &&
@@ -114,29 +99,15 @@ void ProfilesScreen::setupRow(const Glib::RefPtr<Gtk::ListItem>& item) {
     subtitle->set_xalign(0);
     subtitle->add_css_class("dim-label");
     subtitle->set_ellipsize(Pango::EllipsizeMode::END);
-    auto* warning = Gtk::make_managed<Gtk::Label>();
-    warning->set_xalign(0);
-    warning->add_css_class("pelmora-validity");
-    warning->set_ellipsize(Pango::EllipsizeMode::END);
     text->append(*title);
     text->append(*subtitle);
-    text->append(*warning);
     box->append(*text);
-    // The item is rebound to other rows as the list scrolls: look the id up at the click.
-    Gtk::ListItem* raw = item.get();
-    auto* edit = Gtk::make_managed<Gtk::Button>("Edit");
-    edit->add_css_class("flat");
-    edit->set_valign(Gtk::Align::CENTER);
-    edit->signal_clicked().connect([this, raw] {
-        const guint position = raw->get_position();
-        if (position >= rows_.size()) return;
-        if (auto editor = model_.editorFor(rows_[position].id)) openEditor("Edit profile", std::move(*editor));
-    });
-    box->append(*edit);
     auto* del = Gtk::make_managed<Gtk::Button>();
     del->set_icon_name("user-trash-symbolic");
     del->add_css_class("flat");
     del->set_valign(Gtk::Align::CENTER);
+    // The item is rebound to other rows as the list scrolls: look the id up at the click.
+    Gtk::ListItem* raw = item.get();
     del->signal_clicked().connect([this, raw] {
         const guint position = raw->get_position();
         if (position < rows_.size()) model_.remove(rows_[position].id);
@@ -154,24 +125,12 @@ void ProfilesScreen::bindRow(const Glib::RefPtr<Gtk::ListItem>& item) {
     auto* text = marker ? marker->get_next_sibling() : nullptr;
     auto* title = text ? dynamic_cast<Gtk::Label*>(text->get_first_child()) : nullptr;
     auto* subtitle = title ? dynamic_cast<Gtk::Label*>(title->get_next_sibling()) : nullptr;
-    auto* warning = subtitle ? dynamic_cast<Gtk::Label*>(subtitle->get_next_sibling()) : nullptr;
-    if (!marker || !title || !subtitle || !warning) return;
+    if (!marker || !title || !subtitle) return;
     marker->set_from_icon_name(r.active ? "emblem-ok-symbolic" : "avatar-default-symbolic");
     if (r.active) marker->add_css_class("pelmora-active-marker");
     else marker->remove_css_class("pelmora-active-marker");
     title->set_text(r.title);
     subtitle->set_text(r.subtitle);
-    warning->set_text(r.warning);
-    warning->set_visible(!r.warning.empty());
-}
-
-void ProfilesScreen::openEditor(std::string title, ProfileEditorModel editor) {
-    // The state scope outlives this screen; the flow saves through it even if the screen has gone.
-    spawn([](ProfilesScreenModel model, Gtk::Window* parent, std::string t, ProfileEditorModel e) -> Task<void> {
-        auto saved = co_await ProfileEditorScreen::edit(parent, std::move(t), std::move(e));
-        if (saved) model.save(*saved);
-    }(model_, dynamic_cast<Gtk::Window*>(get_root()), std::move(title), std::move(editor)),
-          "editing a profile");
 }
 
 }  // namespace pelmora

@@ -8,18 +8,15 @@
 
 namespace pelmora {
 
-// The profile list (route "/profiles"): tap a row to make it active, edit it, delete it with its
-// bin, or make a new one.
+// The profile list (route "/profiles"): tap a row to make it active, delete with its bin.
 class ProfilesScreen : public Gtk::Overlay {
 public:
     ProfilesScreen(AppContext& ctx, std::function<void(const std::string&)> navigate);
-    ~ProfilesScreen() override;
 
 private:
     void rebuild();
     void setupRow(const Glib::RefPtr<Gtk::ListItem>& item);
     void bindRow(const Glib::RefPtr<Gtk::ListItem>& item);
-    void openEditor(std::string title, ProfileEditorModel editor);
 
     ProfilesScreenModel model_;
     std::function<void(const std::string&)> navigate_;
@@ -27,7 +24,6 @@ private:
     std::vector<ProfileRow> rows_;
     Glib::RefPtr<Gtk::StringList> items_;  // one entry per row; the row's data is rows_[position]
     Gtk::ListView list_;
-    std::vector<sigc::connection> watches_;
 };
 
 }  // namespace pelmora

@@ -2,7 +2,8 @@
 
 #include <libsecret/secret.h>
 
-#include "core/completion.h"
+#include "core/gio_async.h"
+#include "core/gobject_ptr.h"
 
 namespace pelmora {
 namespace {
@@ -29,42 +30,30 @@ std::exception_ptr toException(GError* e) {
 }  // namespace
 
 Task<std::optional<std::string>> LibsecretStore::read(std::string key) {
-    Completion<std::optional<std::string>> done;
-    secret_password_lookup(
-        schema(), nullptr,
-        [](GObject*, GAsyncResult* res, gpointer data) {
-            auto* d = static_cast<Completion<std::optional<std::string>>*>(data);
-            GError* err = nullptr;
-            gchar* pw = secret_password_lookup_finish(res, &err);
-            if (err) {
-                d->fail(toException(err));
-            } else if (pw) {
-                std::string v(pw);
-                secret_password_free(pw);
-                d->resolve(std::move(v));
-            } else {
-                d->resolve(std::nullopt);
-            }
-            delete d;
+    co_return co_await gioAsync<std::optional<std::string>>(
+        [&](GAsyncReadyCallback cb, gpointer data) {
+            secret_password_lookup(schema(), nullptr, cb, data, "key", key.c_str(), nullptr);
         },
-        new Completion<std::optional<std::string>>(done), "key", key.c_str(), nullptr);
-    co_return co_await done;
+        [](GObject*, GAsyncResult* res) -> std::optional<std::string> {
+            GError* err = nullptr;
+            std::unique_ptr<gchar, GFreeWith<secret_password_free>> pw(secret_password_lookup_finish(res, &err));
+            if (err) std::rethrow_exception(toException(err));
+            if (!pw) return std::nullopt;
+            return std::string(pw.get());
+        });
 }
 
 Task<void> LibsecretStore::write(std::string key, std::string secret) {
-    Completion<void> done;
     std::string label = "Pelmora login " + key;
-    secret_password_store(
-        schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), secret.c_str(), nullptr,
-        [](GObject*, GAsyncResult* res, gpointer data) {
-            auto* d = static_cast<Completion<void>*>(data);
-            GError* err = nullptr;
-            if (secret_password_store_finish(res, &err)) d->resolve();
-            else d->fail(toException(err));
-            delete d;
+    co_await gioAsync<void>(
+        [&](GAsyncReadyCallback cb, gpointer data) {
+            secret_password_store(schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), secret.c_str(), nullptr, cb, data,
+                                  "key", key.c_str(), nullptr);
         },
-        new Completion<void>(done), "key", key.c_str(), nullptr);
-    co_await done;
+        [](GObject*, GAsyncResult* res) {
+            GError* err = nullptr;
+            if (!secret_password_store_finish(res, &err)) std::rethrow_exception(toException(err));
+        });
 }
 
 }  // namespace pelmora

@@ -7,78 +7,70 @@
 #include <cstdlib>
 #include <memory>
 #include <stdexcept>
+#include <utility>
 
-#include "core/completion.h"
+#include "core/gio_async.h"
 #include "core/glib_error.h"
+#include "core/gobject_ptr.h"
 
 namespace pelmora {
 
 namespace {
 
-// One child's run, shared by the pipe reader, the exit wait and the time-limit timer.
-struct Run {
-    Completion<ProcessResult> done;
-    GSubprocess* proc = nullptr;
-    GCancellable* cancel = g_cancellable_new();
+// What the time-limit timer shares with the run: the child's group and the cancellable it trips.
+struct Limit {
+    GObjectPtr<GCancellable> cancel{g_cancellable_new()};
     pid_t group = 0;
     guint timer = 0;
-    ProcessResult result;
+    bool reached = false;
 
-    ~Run() {
-        g_object_unref(cancel);
-        if (proc) g_object_unref(proc);
+    void stop() {
+        if (timer) g_source_remove(std::exchange(timer, 0));
     }
 };
 
-using RunPtr = std::shared_ptr<Run>;
+using LimitPtr = std::shared_ptr<Limit>;
+
+gboolean onTimeLimit(gpointer data) {
+    auto& limit = *static_cast<LimitPtr*>(data);
+    limit->timer = 0;
+    limit->reached = true;
+    // The whole group: a child may have started helpers that hold the pipes open.
+    if (limit->group > 0) kill(-limit->group, SIGKILL);
+    g_cancellable_cancel(limit->cancel.get());
+    return G_SOURCE_REMOVE;
+}
 
 std::string takeBytes(GBytes* b) {
+    std::unique_ptr<GBytes, GFreeWith<g_bytes_unref>> owned(b);
     if (!b) return {};
     gsize n = 0;
     auto* p = static_cast<const char*>(g_bytes_get_data(b, &n));
-    std::string s(p ? p : "", n);
-    g_bytes_unref(b);
-    return s;
+    return std::string(p ? p : "", n);
 }
 
-void finish(const RunPtr& run, GError* error) {
-    if (run->timer) {
-        g_source_remove(run->timer);
-        run->timer = 0;
-    }
-    if (error) run->done.fail(std::make_exception_ptr(GLibError(error)));
-    else run->done.resolve(std::move(run->result));
+// Reads both pipes to their end.
+Task<std::pair<std::string, std::string>> communicate(GSubprocess* proc, GCancellable* cancel) {
+    co_return co_await gioAsync<std::pair<std::string, std::string>>(
+        [&](GAsyncReadyCallback cb, gpointer data) { g_subprocess_communicate_async(proc, nullptr, cancel, cb, data); },
+        [](GObject* source, GAsyncResult* res) {
+            GBytes *out = nullptr, *err = nullptr;
+            GError* e = nullptr;
+            if (!g_subprocess_communicate_finish(G_SUBPROCESS(source), res, &out, &err, &e)) throw GLibError(e);
+            return std::pair(takeBytes(out), takeBytes(err));
+        });
 }
 
-void onExited(GObject*, GAsyncResult* res, gpointer data) {
-    std::unique_ptr<RunPtr> run(static_cast<RunPtr*>(data));
-    GError* e = nullptr;
-    if (!g_subprocess_wait_finish((*run)->proc, res, &e)) return finish(*run, e);
-    GSubprocess* proc = (*run)->proc;
-    (*run)->result.exitCode = g_subprocess_get_if_exited(proc) ? g_subprocess_get_exit_status(proc)
-                                                               : 128 + g_subprocess_get_term_sig(proc);
-    finish(*run, nullptr);
-}
-
-void onOutputRead(GObject*, GAsyncResult* res, gpointer data) {
-    std::unique_ptr<RunPtr> run(static_cast<RunPtr*>(data));
-    GBytes *out = nullptr, *err = nullptr;
-    GError* e = nullptr;
-    if (!g_subprocess_communicate_finish((*run)->proc, res, &out, &err, &e)) return finish(*run, e);
-    (*run)->result.out = takeBytes(out);
-    (*run)->result.err = takeBytes(err);
-    // Both pipes are closed, but the child may still be running: wait without blocking the loop.
-    g_subprocess_wait_async((*run)->proc, (*run)->cancel, onExited, new RunPtr(*run));
-}
-
-gboolean onTimeLimit(gpointer data) {
-    auto& run = *static_cast<RunPtr*>(data);
-    run->timer = 0;
-    // The whole group: a child may have started helpers that hold the pipes open.
-    if (run->group > 0) kill(-run->group, SIGKILL);
-    g_cancellable_cancel(run->cancel);
-    run->done.fail(ProcessTimedOut("the program was still running at its time limit and was stopped"));
-    return G_SOURCE_REMOVE;
+// Waits for the child to end, without blocking the loop; its exit code (128 + signal when killed).
+Task<int> waitForExit(GSubprocess* proc, GCancellable* cancel) {
+    co_return co_await gioAsync<int>(
+        [&](GAsyncReadyCallback cb, gpointer data) { g_subprocess_wait_async(proc, cancel, cb, data); },
+        [](GObject* source, GAsyncResult* res) {
+            auto* p = G_SUBPROCESS(source);
+            GError* e = nullptr;
+            if (!g_subprocess_wait_finish(p, res, &e)) throw GLibError(e);
+            return g_subprocess_get_if_exited(p) ? g_subprocess_get_exit_status(p) : 128 + g_subprocess_get_term_sig(p);
+        });
 }
 
 }  // namespace
@@ -90,26 +82,34 @@ Task<ProcessResult> SubprocessRunner::run(std::vector<std::string> argv,
     for (auto& a : argv) args.push_back(a.c_str());
     args.push_back(nullptr);
 
-    GSubprocessLauncher* launcher = g_subprocess_launcher_new(
-        static_cast<GSubprocessFlags>(G_SUBPROCESS_FLAGS_STDOUT_PIPE | G_SUBPROCESS_FLAGS_STDERR_PIPE));
+    GObjectPtr<GSubprocessLauncher> launcher(g_subprocess_launcher_new(
+        static_cast<GSubprocessFlags>(G_SUBPROCESS_FLAGS_STDOUT_PIPE | G_SUBPROCESS_FLAGS_STDERR_PIPE)));
     // Its own process group, so that a time limit ends whatever the child started as well.
-    g_subprocess_launcher_set_child_setup(launcher, [](gpointer) { setpgid(0, 0); }, nullptr, nullptr);
+    g_subprocess_launcher_set_child_setup(launcher.get(), [](gpointer) { setpgid(0, 0); }, nullptr, nullptr);
     GError* err = nullptr;
-    GSubprocess* proc = g_subprocess_launcher_spawnv(launcher, args.data(), &err);
-    g_object_unref(launcher);
+    GObjectPtr<GSubprocess> proc(g_subprocess_launcher_spawnv(launcher.get(), args.data(), &err));
     if (!proc) throw GLibError(err);
 
-    auto run = std::make_shared<Run>();
-    run->proc = proc;
+    auto limit = std::make_shared<Limit>();
     // No identifier: the child has already ended, and there is nothing to stop.
-    if (const char* id = g_subprocess_get_identifier(proc)) run->group = static_cast<pid_t>(std::atol(id));
+    if (const char* id = g_subprocess_get_identifier(proc.get())) limit->group = static_cast<pid_t>(std::atol(id));
     if (timeLimit) {
-        run->timer = g_timeout_add_full(G_PRIORITY_DEFAULT, static_cast<guint>(timeLimit->count()), onTimeLimit,
-                                        new RunPtr(run), [](gpointer p) { delete static_cast<RunPtr*>(p); });
+        limit->timer = g_timeout_add_full(G_PRIORITY_DEFAULT, static_cast<guint>(timeLimit->count()), onTimeLimit,
+                                          new LimitPtr(limit), [](gpointer p) { delete static_cast<LimitPtr*>(p); });
     }
-    g_subprocess_communicate_async(proc, nullptr, run->cancel, onOutputRead, new RunPtr(run));
-    Completion<ProcessResult> done = run->done;
-    co_return co_await done;
+    ProcessResult result;
+    std::exception_ptr failure;
+    try {
+        std::tie(result.out, result.err) = co_await communicate(proc.get(), limit->cancel.get());
+        // Both pipes are closed, but the child may still be running.
+        result.exitCode = co_await waitForExit(proc.get(), limit->cancel.get());
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    limit->stop();
+    if (limit->reached) throw ProcessTimedOut("the program was still running at its time limit and was stopped");
+    if (failure) std::rethrow_exception(failure);
+    co_return result;
 }
 
 }  // namespace pelmora

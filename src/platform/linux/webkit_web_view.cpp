@@ -4,8 +4,9 @@
 
 #include <cmath>
 
-#include "core/completion.h"
+#include "core/gio_async.h"
 #include "core/glib_error.h"
+#include "core/gobject_ptr.h"
 
 namespace pelmora {
 namespace {
@@ -13,44 +14,48 @@ namespace {
 ScriptValue toScriptValue(JSCValue* v) {
     if (!v || jsc_value_is_undefined(v)) return std::nullopt;
     if (jsc_value_is_null(v)) return nlohmann::json(nullptr);
-    char* text = jsc_value_to_json(v, 0);
+    GCharPtr text(jsc_value_to_json(v, 0));
     if (!text) return std::nullopt;  // functions, symbols: nothing JSON can hold
-    auto parsed = nlohmann::json::parse(text, nullptr, false);
-    g_free(text);
+    auto parsed = nlohmann::json::parse(text.get(), nullptr, false);
     if (parsed.is_discarded()) return std::nullopt;
     return parsed;
 }
 
-void scriptDone(GObject* source, GAsyncResult* res, gpointer data, bool async) {
-    auto* done = static_cast<Completion<ScriptValue>*>(data);
+// The finish step of a script call: its value, or the page's error.
+template <auto FinishFn> ScriptValue finishScript(GObject* view, GAsyncResult* res) {
     GError* err = nullptr;
-    JSCValue* v = async ? webkit_web_view_call_async_javascript_function_finish(
-                              WEBKIT_WEB_VIEW(source), res, &err)
-                        : webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), res, &err);
-    if (!v) {
-        done->fail(std::make_exception_ptr(GLibError(err)));
-    } else {
-        done->resolve(toScriptValue(v));
-        g_object_unref(v);
-    }
-    delete done;
+    GObjectPtr<JSCValue> v(FinishFn(WEBKIT_WEB_VIEW(view), res, &err));
+    if (!v) throw GLibError(err);
+    return toScriptValue(v.get());
 }
+
+// Connects `cb` with `fn` as its data; the closure owns `fn` and frees it with the connection.
+template <typename Fn, typename Callback> void connectOwned(gpointer instance, const char* signal, Callback cb, Fn fn) {
+    g_signal_connect_data(instance, signal, G_CALLBACK(cb), new Fn(std::move(fn)),
+                          [](gpointer d, GClosure*) { delete static_cast<Fn*>(d); }, GConnectFlags(0));
+}
+
+void freeCookieList(GList* list) { g_list_free_full(list, reinterpret_cast<GDestroyNotify>(soup_cookie_free)); }
 
 const char* worldOrNull(const std::string& w) { return w.empty() ? nullptr : w.c_str(); }
 
 }  // namespace
 
+// A message handler and its signal connection, which ends with it.
 struct WebKitWebViewController::Handler {
     MessageHandler fn;
+    WebKitUserContentManager* manager = nullptr;  // the view's: it outlives the handlers
     gulong signalId = 0;
+    ~Handler() {
+        if (signalId) g_signal_handler_disconnect(manager, signalId);
+    }
 };
 
 WebKitWebViewController::WebKitWebViewController(WebKitWebView* view)
     : view_(WEBKIT_WEB_VIEW(g_object_ref(view))) {}
 
 WebKitWebViewController::~WebKitWebViewController() {
-    WebKitUserContentManager* m = webkit_web_view_get_user_content_manager(view_);
-    for (auto& [name, h] : handlers_) g_signal_handler_disconnect(m, h->signalId);
+    handlers_.clear();  // their connections end while the view is still there
     g_object_unref(view_);
 }
 
@@ -80,37 +85,37 @@ std::optional<std::string> WebKitWebViewController::currentUrl() const {
 }
 
 Task<ScriptValue> WebKitWebViewController::evaluateJavascript(std::string source, std::string world) {
-    Completion<ScriptValue> done;
-    webkit_web_view_evaluate_javascript(
-        view_, source.c_str(), static_cast<gssize>(source.size()), worldOrNull(world), nullptr, nullptr,
-        [](GObject* s, GAsyncResult* r, gpointer d) { scriptDone(s, r, d, false); },
-        new Completion<ScriptValue>(done));
-    co_return co_await done;
+    co_return co_await gioAsync<ScriptValue>(
+        [&](GAsyncReadyCallback cb, gpointer data) {
+            webkit_web_view_evaluate_javascript(view_, source.c_str(), static_cast<gssize>(source.size()),
+                                                worldOrNull(world), nullptr, nullptr, cb, data);
+        },
+        finishScript<webkit_web_view_evaluate_javascript_finish>);
 }
 
 Task<ScriptValue> WebKitWebViewController::callAsyncJavaScript(std::string body, std::string world) {
-    Completion<ScriptValue> done;
-    webkit_web_view_call_async_javascript_function(
-        view_, body.c_str(), static_cast<gssize>(body.size()), nullptr, worldOrNull(world), nullptr,
-        nullptr, [](GObject* s, GAsyncResult* r, gpointer d) { scriptDone(s, r, d, true); },
-        new Completion<ScriptValue>(done));
-    co_return co_await done;
+    co_return co_await gioAsync<ScriptValue>(
+        [&](GAsyncReadyCallback cb, gpointer data) {
+            webkit_web_view_call_async_javascript_function(view_, body.c_str(), static_cast<gssize>(body.size()),
+                                                           nullptr, worldOrNull(world), nullptr, nullptr, cb, data);
+        },
+        finishScript<webkit_web_view_call_async_javascript_function_finish>);
 }
 
 void WebKitWebViewController::addScriptMessageHandler(std::string name, MessageHandler handler,
                                                       std::string world) {
     WebKitUserContentManager* m = webkit_web_view_get_user_content_manager(view_);
     if (auto it = handlers_.find(name); it != handlers_.end()) {
-        g_signal_handler_disconnect(m, it->second->signalId);
+        handlers_.erase(it);
         webkit_user_content_manager_unregister_script_message_handler(m, name.c_str(),
                                                                       nullptr);
-        handlers_.erase(it);
     }
     if (!webkit_user_content_manager_register_script_message_handler(m, name.c_str(),
                                                                      worldOrNull(world)))
         throw std::runtime_error("cannot register message handler " + name);
     auto h = std::make_unique<Handler>();
     h->fn = std::move(handler);
+    h->manager = m;
     std::string detailed = "script-message-received::" + name;
     h->signalId = g_signal_connect(m, detailed.c_str(),
                                    G_CALLBACK(+[](WebKitUserContentManager*, JSCValue* v, gpointer d) {
@@ -129,79 +134,51 @@ WebKitCookieJar::~WebKitCookieJar() { g_object_unref(session_); }
 
 Task<std::vector<Cookie>> WebKitCookieJar::getCookies(std::string url) {
     WebKitCookieManager* cm = webkit_network_session_get_cookie_manager(session_);
-    struct Ctx {
-        Completion<std::vector<Cookie>> done;
-        WebKitCookieManager* cm;
-    };
-    Completion<std::vector<Cookie>> done;
-    webkit_cookie_manager_get_cookies(
-        cm, url.c_str(), nullptr,
-        [](GObject*, GAsyncResult* r, gpointer d) {
-            auto* c = static_cast<Ctx*>(d);
+    co_return co_await gioAsync<std::vector<Cookie>>(
+        [&](GAsyncReadyCallback cb, gpointer data) { webkit_cookie_manager_get_cookies(cm, url.c_str(), nullptr, cb, data); },
+        [](GObject* manager, GAsyncResult* r) {
             GError* err = nullptr;
-            GList* list = webkit_cookie_manager_get_cookies_finish(c->cm, r, &err);
-            if (err) {
-                c->done.fail(std::make_exception_ptr(GLibError(err)));
-            } else {
-                std::vector<Cookie> out;
-                for (GList* l = list; l; l = l->next) {
-                    auto* sc = static_cast<SoupCookie*>(l->data);
-                    Cookie ck;
-                    ck.name = soup_cookie_get_name(sc);
-                    ck.value = soup_cookie_get_value(sc);
-                    if (const char* dm = soup_cookie_get_domain(sc)) ck.domain = dm;
-                    if (const char* p = soup_cookie_get_path(sc)) ck.path = p;
-                    if (GDateTime* exp = soup_cookie_get_expires(sc))
-                        ck.expiresDateMs = g_date_time_to_unix(exp) * 1000 +
-                                           g_date_time_get_microsecond(exp) / 1000;
-                    ck.isSecure = soup_cookie_get_secure(sc);
-                    ck.isHttpOnly = soup_cookie_get_http_only(sc);
-                    out.push_back(std::move(ck));
-                }
-                g_list_free_full(list, reinterpret_cast<GDestroyNotify>(soup_cookie_free));
-                c->done.resolve(std::move(out));
+            GList* found = webkit_cookie_manager_get_cookies_finish(WEBKIT_COOKIE_MANAGER(manager), r, &err);
+            if (err) throw GLibError(err);
+            std::unique_ptr<GList, GFreeWith<freeCookieList>> list(found);
+            std::vector<Cookie> out;
+            for (GList* l = list.get(); l; l = l->next) {
+                auto* sc = static_cast<SoupCookie*>(l->data);
+                Cookie ck;
+                ck.name = soup_cookie_get_name(sc);
+                ck.value = soup_cookie_get_value(sc);
+                if (const char* dm = soup_cookie_get_domain(sc)) ck.domain = dm;
+                if (const char* p = soup_cookie_get_path(sc)) ck.path = p;
+                if (GDateTime* exp = soup_cookie_get_expires(sc))
+                    ck.expiresDateMs = g_date_time_to_unix(exp) * 1000 + g_date_time_get_microsecond(exp) / 1000;
+                ck.isSecure = soup_cookie_get_secure(sc);
+                ck.isHttpOnly = soup_cookie_get_http_only(sc);
+                out.push_back(std::move(ck));
             }
-            delete c;
-        },
-        new Ctx{done, cm});
-    co_return co_await done;
+            return out;
+        });
 }
 
 Task<void> WebKitCookieJar::setCookie(std::string url, Cookie cookie) {
     WebKitCookieManager* cm = webkit_network_session_get_cookie_manager(session_);
-    GUri* uri = g_uri_parse(url.c_str(), G_URI_FLAGS_NONE, nullptr);
-    std::string host = uri && g_uri_get_host(uri) ? g_uri_get_host(uri) : "";
-    if (uri) g_uri_unref(uri);
-    SoupCookie* sc = soup_cookie_new(cookie.name.c_str(), cookie.value.c_str(),
-                                     cookie.domain ? cookie.domain->c_str() : host.c_str(),
-                                     cookie.path ? cookie.path->c_str() : "/", -1);
+    std::unique_ptr<GUri, GFreeWith<g_uri_unref>> uri(g_uri_parse(url.c_str(), G_URI_FLAGS_NONE, nullptr));
+    std::string host = uri && g_uri_get_host(uri.get()) ? g_uri_get_host(uri.get()) : "";
+    std::unique_ptr<SoupCookie, GFreeWith<soup_cookie_free>> sc(
+        soup_cookie_new(cookie.name.c_str(), cookie.value.c_str(), cookie.domain ? cookie.domain->c_str() : host.c_str(),
+                        cookie.path ? cookie.path->c_str() : "/", -1));
     if (cookie.expiresDateMs) {
-        GDateTime* exp = g_date_time_new_from_unix_utc(
-            static_cast<gint64>(std::floor(static_cast<double>(*cookie.expiresDateMs) / 1000.0)));
-        if (exp) {
-            soup_cookie_set_expires(sc, exp);
-            g_date_time_unref(exp);
-        }
+        std::unique_ptr<GDateTime, GFreeWith<g_date_time_unref>> exp(g_date_time_new_from_unix_utc(
+            static_cast<gint64>(std::floor(static_cast<double>(*cookie.expiresDateMs) / 1000.0))));
+        if (exp) soup_cookie_set_expires(sc.get(), exp.get());
     }
-    soup_cookie_set_secure(sc, cookie.isSecure);
-    soup_cookie_set_http_only(sc, cookie.isHttpOnly);
-    struct Ctx {
-        Completion<void> done;
-        WebKitCookieManager* cm;
-    };
-    Completion<void> done;
-    webkit_cookie_manager_add_cookie(
-        cm, sc, nullptr,
-        [](GObject*, GAsyncResult* r, gpointer d) {
-            auto* c = static_cast<Ctx*>(d);
+    soup_cookie_set_secure(sc.get(), cookie.isSecure);
+    soup_cookie_set_http_only(sc.get(), cookie.isHttpOnly);
+    co_await gioAsync<void>(
+        [&](GAsyncReadyCallback cb, gpointer data) { webkit_cookie_manager_add_cookie(cm, sc.get(), nullptr, cb, data); },
+        [](GObject* manager, GAsyncResult* r) {
             GError* err = nullptr;
-            if (webkit_cookie_manager_add_cookie_finish(c->cm, r, &err)) c->done.resolve();
-            else c->done.fail(std::make_exception_ptr(GLibError(err)));
-            delete c;
-        },
-        new Ctx{done, cm});
-    soup_cookie_free(sc);
-    co_await done;
+            if (!webkit_cookie_manager_add_cookie_finish(WEBKIT_COOKIE_MANAGER(manager), r, &err)) throw GLibError(err);
+        });
 }
 
 WebKitWebViewFactory::WebKitWebViewFactory(bool ephemeral)
@@ -215,30 +192,27 @@ WebKitWebView* WebKitWebViewFactory::makeView(WebViewCallbacks callbacks,
     auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "network-session", session_, nullptr));
     out = std::make_shared<WebKitWebViewController>(view);
     if (callbacks.onLoadFinished) {
-        auto* cb = new std::function<void(std::optional<std::string>)>(std::move(callbacks.onLoadFinished));
-        g_signal_connect_data(
+        using Fn = std::function<void(std::optional<std::string>)>;
+        connectOwned(
             view, "load-changed",
-            G_CALLBACK(+[](WebKitWebView* v, WebKitLoadEvent ev, gpointer d) {
+            +[](WebKitWebView* v, WebKitLoadEvent ev, gpointer d) {
                 if (ev != WEBKIT_LOAD_FINISHED) return;
-                auto* f = static_cast<std::function<void(std::optional<std::string>)>*>(d);
                 const char* u = webkit_web_view_get_uri(v);
-                (*f)(u ? std::optional<std::string>(u) : std::nullopt);
-            }),
-            cb, [](gpointer d, GClosure*) { delete static_cast<std::function<void(std::optional<std::string>)>*>(d); },
-            GConnectFlags(0));
+                (*static_cast<Fn*>(d))(u ? std::optional<std::string>(u) : std::nullopt);
+            },
+            Fn(std::move(callbacks.onLoadFinished)));
     }
     if (callbacks.onWebProcessTerminated) {
         using Fn = std::function<void(std::string)>;
-        g_signal_connect_data(
+        connectOwned(
             view, "web-process-terminated",
-            G_CALLBACK(+[](WebKitWebView*, WebKitWebProcessTerminationReason why, gpointer d) {
+            +[](WebKitWebView*, WebKitWebProcessTerminationReason why, gpointer d) {
                 const char* reason = why == WEBKIT_WEB_PROCESS_CRASHED                 ? "crashed"
                                      : why == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "exceeded the memory limit"
                                                                                        : "was ended";
                 (*static_cast<Fn*>(d))(reason);
-            }),
-            new Fn(std::move(callbacks.onWebProcessTerminated)),
-            [](gpointer d, GClosure*) { delete static_cast<Fn*>(d); }, GConnectFlags(0));
+            },
+            Fn(std::move(callbacks.onWebProcessTerminated)));
     }
     return view;
 }
@@ -265,9 +239,8 @@ std::shared_ptr<CookieJar> WebKitWebViewFactory::cookieJar() {
 std::shared_ptr<WebKitWebViewController> WebKitWebViewFactory::createController(WebViewCallbacks callbacks) {
     std::shared_ptr<WebKitWebViewController> controller;
     auto onCreated = std::move(callbacks.onCreated);
-    WebKitWebView* view = makeView(std::move(callbacks), controller);
-    g_object_ref_sink(view);  // the controller's reference now owns it
-    g_object_unref(view);
+    // Sinks the floating reference, dropped on return: the controller's own keeps the view.
+    GObjectPtr<WebKitWebView> sunk(WEBKIT_WEB_VIEW(g_object_ref_sink(makeView(std::move(callbacks), controller))));
     if (onCreated) onCreated(controller);
     return controller;
 }
