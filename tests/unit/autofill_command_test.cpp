@@ -38,7 +38,9 @@ protected:
         state->webViewController = web;
         state->currentUri = *Url::parse(std::string("https://") + hosts::kTdac + "/arrival-card/");
     }
+    // The web view shows the screen's current address unless a test says otherwise.
     std::string runCapturingStdout() {
+        if (!web->url) web->url = state->currentUri.text();
         testing::internal::CaptureStdout();
         try {
             test::runTask(state->_autoFill(std::make_shared<const PassportProfile>(seedProfile())));
@@ -74,7 +76,7 @@ TEST_F(AutofillCommand, SeedProfileOnTdacWithDebugReport) {
         return seedTdacRows(true);
     };
     auto out = runCapturingStdout();
-    EXPECT_NE(sent.find("\"debug\":true}"), std::string::npos);
+    EXPECT_NE(sent.find("\"debug\":true,"), std::string::npos);
     EXPECT_EQ(drawnStatuses,
               (std::vector<std::string>{"Autofilling tdac.immigration.go.th...", "Autofill tdac: 9 ok, 0 failed"}));
     EXPECT_EQ(view.toasts, std::vector<std::string>{"Filled 9 field(s), 0 missing."});
@@ -130,6 +132,20 @@ INSTANTIATE_TEST_SUITE_P(
                     PageRow{"NoHost", "about:blank", "Autofilling ...", "Autofill unknown: 0 ok, 0 failed"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The web view holds a look-alike's page while the screen still names the official one.
+TEST_F(AutofillCommand, ALookAlikeIsRefusedWithTheOfficialAddress) {
+    web->url = "https://tdac-thailand-online.example/apply";
+    state->debugEnabled = true;
+    auto out = runCapturingStdout();
+    const std::string refusal =
+        std::string("This is not the official site. The official TDAC arrival card is free: open ") + hosts::kTdac;
+    EXPECT_TRUE(web->log.empty());
+    EXPECT_EQ(drawnStatuses, (std::vector<std::string>{std::string("Autofilling ") + hosts::kTdac + "...", refusal}));
+    EXPECT_EQ(view.toasts, std::vector<std::string>{refusal});
+    EXPECT_TRUE(view.panels.empty());
+    EXPECT_TRUE(out.empty());
+}
+
 TEST_F(AutofillCommand, Tm30RunWhereNothingWasFound) {
     state->currentUri = *Url::parse(std::string("https://") + hosts::kTm30 + "/tm30/");
     web->onAsyncCall = [](const std::string&) {
@@ -163,7 +179,7 @@ TEST_F(AutofillCommand, DebugSwitchReadAtPressAndAgainAtTheEnd) {
         return seedTdacRows(false);
     };
     auto out = runCapturingStdout();
-    EXPECT_NE(sent.find("\"debug\":false}"), std::string::npos);
+    EXPECT_NE(sent.find("\"debug\":false,"), std::string::npos);
     ASSERT_EQ(view.panels.size(), 1u);
     EXPECT_EQ(view.panels[0].second, "No debug log generated.");
 

@@ -18,8 +18,10 @@ const std::string kTdacPage = std::string("https://") + hosts::kTdac + "/arrival
 const std::string kTm30Page = std::string("https://") + hosts::kTm30 + "/tm30/";
 const std::string kPrefix = "      (async () => {\n        const input = ";
 
+// The web view shows `page` unless the test set another address.
 FillRunResult fillOn(std::shared_ptr<test::FakeWebViewController> web, const std::string& page, bool debug,
                      PassportProfile profile = seedProfile()) {
+    if (!web->url) web->url = page;
     AutofillEngine engine;
     return test::runTask(engine.fill(web, debug, std::move(profile), *Url::parse(page)));
 }
@@ -59,7 +61,8 @@ TEST(AutofillEngine, AssemblesTheTdacScriptAndCallsItAsync) {
     EXPECT_EQ(body.back(), ';');
     EXPECT_EQ(script, FillScript::assemble(FillScript::input(TdacFieldMapping::values(seedProfile()),
                                                              TdacFieldMapping::selectors(), TdacFieldMapping::labels(),
-                                                             false),
+                                                             false, hosts::kTdac,
+                                                             TdacFieldMapping::choices(seedProfile())),
                                            embeddedFile(kTdacFillScriptPath)));
     const std::string tdacBody(embeddedFile(kTdacFillScriptPath));
     EXPECT_EQ(script.substr(script.size() - tdacBody.size()), tdacBody);
@@ -67,6 +70,7 @@ TEST(AutofillEngine, AssemblesTheTdacScriptAndCallsItAsync) {
     EXPECT_EQ(in["values"]["passportNo"], "KT5092714");
     EXPECT_EQ(in["labels"]["gender"][0], "Gender");
     EXPECT_EQ(in["debug"], false);
+    EXPECT_EQ(in["officialHost"], hosts::kTdac);
     EXPECT_EQ(r.site, "tdac");
     ASSERT_EQ(r.results.size(), 1u);
     EXPECT_EQ(r.results[0], (FillFieldResult{"passportNo", true, "filled"}));
@@ -85,10 +89,11 @@ TEST(AutofillEngine, InputMembersInOrderAndTm30ScriptForTm30Pages) {
     const std::string tm30Body(embeddedFile(kTm30FillScriptPath));
     EXPECT_EQ(script.substr(script.size() - tm30Body.size()), tm30Body);
     // Key order is visible in the text itself.
-    const auto at = [&](const char* s) { return script.find(s); };
+    const auto at = [&](const std::string& s) { return script.find(s); };
     EXPECT_LT(at("{\"values\":{\"passportNo\":"), at("\"selectors\":{\"passportNo\":"));
     EXPECT_LT(at("\"selectors\":"), at("\"labels\":{\"passportNo\":[\"Passport No.\""));
-    EXPECT_LT(at("\"labels\":"), at("\"debug\":true};\n"));
+    EXPECT_LT(at("\"labels\":"), at("\"debug\":true,\"officialHost\":\"" + std::string(hosts::kTm30) + "\""));
+    EXPECT_LT(at("\"officialHost\":"), at("\"choices\":{\"nationality\":[\"CHN\",\"China\",\"CHINESE\""));
     // Thai labels travel as UTF-8, not as escapes.
     EXPECT_NE(at("\"Birth Date\",\"วัน เดือน ปีเกิด\""), std::string::npos);
 }
@@ -135,8 +140,72 @@ TEST(AutofillEngine, AnErrorOfThePlainEvaluationEndsTheRun) {
     auto web = std::make_shared<test::FakeWebViewController>();
     web->failOn = "e";  // "evaluate" only; "callAsync" starts with "c"
     web->onAsyncCall = [](const std::string&) -> ScriptValue { throw std::runtime_error("async call failed"); };
+    web->url = kTdacPage;
     AutofillEngine engine;
     EXPECT_THROW(test::runTask(engine.fill(web, false, seedProfile(), *Url::parse(kTdacPage))), std::runtime_error);
+}
+
+// ---- Only the official site ----
+
+struct GuardRow {
+    const char* name;
+    std::optional<std::string> shown;  // what the web view reports now
+    std::string screenAddress;         // what the screen last saw
+    std::string site;
+    std::optional<std::string> refusal;
+};
+
+void PrintTo(const GuardRow& r, std::ostream* os) { *os << r.name; }
+
+class AutofillGuard : public testing::TestWithParam<GuardRow> {};
+
+// Refused runs call no script at all.
+TEST_P(AutofillGuard, RefusesWithoutRunningAScript) {
+    const auto& row = GetParam();
+    auto web = std::make_shared<test::FakeWebViewController>();
+    web->url = row.shown;
+    AutofillEngine engine;
+    auto r = test::runTask(engine.fill(web, true, seedProfile(), *Url::parse(row.screenAddress)));
+    EXPECT_EQ(r.site, row.site);
+    EXPECT_EQ(r.refusal, row.refusal);
+    EXPECT_TRUE(r.results.empty());
+    EXPECT_TRUE(web->log.empty());
+}
+
+const std::string kTdacFree = std::string("This is not the official site. The official TDAC arrival card is free: open ") +
+                              hosts::kTdac;
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, AutofillGuard,
+    testing::Values(
+        GuardRow{"LookAlikeHost", "https://tdac-thailand-online.example/apply", kTdacPage, "tdac", kTdacFree},
+        GuardRow{"OfficialHostAsASubdomainOfAnother", std::string("https://") + hosts::kTdac + ".example.com/",
+                 kTdacPage, "tdac", kTdacFree},
+        GuardRow{"PlainHttp", std::string("http://") + hosts::kTdac + "/arrival-card/", kTdacPage, "tdac",
+                 std::string("Autofill runs only on the official site: open https://") + hosts::kTdac},
+        GuardRow{"Tm30LookAlike", std::string("https://") + hosts::kTm30 + ".help-desk.example/tm30/", kTm30Page,
+                 "tm30",
+                 std::string("This is not the official site. The official TM30 residence notification is free: open ") +
+                     hosts::kTm30},
+        // The screen still shows the official address; the web view already holds another page.
+        GuardRow{"ScreenBehindTheWebView", "https://thai-arrival-card.example/form", kTdacPage, "unknown", kTdacFree},
+        GuardRow{"MalaysianLookAlike", "https://mdac-malaysia.example/", kTdacPage, "unknown",
+                 std::string("This is not the official site. The official MDAC arrival card is free: open ") +
+                     hosts::kMalaysiaOnline},
+        GuardRow{"NoDocument", std::nullopt, kTdacPage, "tdac",
+                 std::string("Autofill runs only on the official site: open https://") + hosts::kTdac}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The script checks its document's own location and touches nothing elsewhere.
+TEST(AutofillEngine, AScriptThatFindsItselfElsewhereIsARefusal) {
+    auto web = std::make_shared<test::FakeWebViewController>();
+    web->onAsyncCall = [](const std::string&) {
+        return json::array({{{"key", "_refused"}, {"ok", false}, {"note", "https://tdac-visa-fast.example"}}});
+    };
+    auto r = fillOn(web, kTdacPage, true);
+    EXPECT_EQ(r.site, "tdac");
+    EXPECT_EQ(r.refusal, kTdacFree);
+    EXPECT_TRUE(r.results.empty());
 }
 
 // ---- Decoding of what the script returned ----

@@ -35,6 +35,35 @@ TEST(Tm30FieldMapping, SeedProfile) {
               R"("dobDay":"22","dobMonth":"03","dobYear":"1968","nationality":"CHINESE","gender":"Female","phone":""})");
 }
 
+// A country's entry in a form's list may read by code, name or nationality word: the maps
+// carry all of them, from the ICAO table, whichever of them the profile holds.
+TEST(FieldMappings, CountryChoicesByCodeNameOrWord) {
+    struct Row {
+        const char* nationality;
+        const char* tdac;  // choices of the nationality, and of the residence (the nationality)
+    };
+    const std::vector<Row> rows{
+        {"CHINESE", R"(["CHN","China","CHINESE","People's Republic of China"])"},
+        {"D", R"(["D","Germany","GERMAN","Federal Republic of Germany"])"},
+        {" united kingdom ", nullptr},
+        {"ATLANTEAN", "[]"},
+    };
+    for (const auto& row : rows) {
+        PassportProfile p = seedProfile();
+        p.nationality = row.nationality;
+        const auto tdac = TdacFieldMapping::choices(p);
+        const auto tm30 = Tm30FieldMapping::choices(p);
+        EXPECT_EQ(keysOf(tdac), (std::vector<std::string>{"nationality", "residenceCountry"}));
+        EXPECT_EQ(tdac["residenceCountry"], tdac["nationality"]) << row.nationality;
+        EXPECT_EQ(tm30["nationality"], tdac["nationality"]) << row.nationality;
+        if (row.tdac) {
+            EXPECT_EQ(tdac["nationality"].dump(), row.tdac) << row.nationality;
+        } else {
+            EXPECT_EQ(tdac["nationality"][0], "GBR") << row.nationality;
+        }
+    }
+}
+
 TEST(FieldMappings, LastPhoneTrimmedForTdacOnly) {
     auto p = withPhones({"0811111111", "  +66 81 234 5678 \t"});
     EXPECT_EQ(TdacFieldMapping::values(p)["phoneNo"], "+66 81 234 5678");

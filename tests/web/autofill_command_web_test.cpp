@@ -3,8 +3,10 @@
 #include <glib.h>
 
 #include "core/site_hosts.h"
+#include "features/browser/autofill/autofill_engine.h"
 #include "features/browser/browser_screen_state.h"
 #include "support/fake_browser_view.h"
+#include "support/message_recording_controller.h"
 #include "support/test_env.h"
 #include "support/web_fixture.h"
 
@@ -14,6 +16,53 @@ using nlohmann::json;
 namespace {
 
 const std::string kTdacAddress = std::string("https://") + hosts::kTdac + "/arrival-card/#clock=25";
+const std::string kLookAlike = "https://tdac-thailand-online.example/arrival-card/#clock=25";
+const std::string kTdacFree =
+    std::string("This is not the official site. The official TDAC arrival card is free: open ") + hosts::kTdac;
+// Every text field of the arrival-card fixture is still empty and no radio is checked.
+const std::string kUntouched =
+    "Array.from(document.querySelectorAll('input:not([type=radio])')).every(i => i.value === '' || i.value === '+66')"
+    " && !document.querySelector('input:checked')";
+
+// A web view that reports the official address while its document is another one, as after a
+// load of the official page that never finished.
+class StaleAddressController : public test::MessageRecordingController {
+public:
+    using MessageRecordingController::MessageRecordingController;
+    std::optional<std::string> currentUrl() const override { return kTdacAddress; }
+};
+
+struct GuardCase {
+    const char* name;
+    bool staleAddress;  // the web view reports the official address anyway
+};
+
+void PrintTo(const GuardCase& c, std::ostream* os) { *os << c.name; }
+
+class AutofillCommandGuard : public testing::TestWithParam<GuardCase> {};
+
+// The screen believes it shows the official form; the document is a look-alike's copy of it.
+TEST_P(AutofillCommandGuard, LookAlikeGetsNothing) {
+    test::WebFixture web;
+    ASSERT_TRUE(web.loadHtml(test::readFixture("pages/tdac_arrival_card.html"), kLookAlike));
+    StateScope scope;
+    PlatformServices platform;
+    test::FakeBrowserView view;
+    auto state = std::make_shared<BrowserScreenState>(scope, platform, view);
+    state->webViewController = GetParam().staleAddress
+                                   ? std::make_shared<StaleAddressController>(web.controller)
+                                   : std::shared_ptr<WebViewController>(web.controller);
+    state->currentUri = *Url::parse(kTdacAddress);
+    test::runTask(state->_autoFill(std::make_shared<const PassportProfile>(seedProfile())));
+    EXPECT_EQ(state->status, kTdacFree);
+    EXPECT_EQ(view.toasts, std::vector<std::string>{kTdacFree});
+    EXPECT_EQ(web.eval("!!(" + kUntouched + ")"), json(true));
+}
+
+INSTANTIATE_TEST_SUITE_P(Documents, AutofillCommandGuard,
+                         testing::Values(GuardCase{"AddressOfTheDocument", false},
+                                         GuardCase{"StaleOfficialAddress", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(AutofillCommandWeb, SeedProfileOnTheTdacForm) {
     test::WebFixture web;
@@ -101,6 +150,14 @@ TEST(FillPageTool, OtherPagesRunNothingAndBadArgumentsFail) {
     EXPECT_EQ(r["results"], json::array());
     EXPECT_EQ(r["fields"]["mat-input-0"], "");
     EXPECT_EQ(runTool({"--page", page}).exitStatus, 2);
+    // A look-alike address is refused: exit code 3, the message, the usual output with no rows.
+    auto refused = runTool({"--page", page, "--url", kLookAlike});
+    EXPECT_EQ(refused.exitStatus, 3);
+    EXPECT_EQ(refused.err, "pelmora-fill-page: refused: " + kTdacFree + "\n");
+    const json rr = json::parse(refused.out);
+    EXPECT_EQ(rr["site"], "tdac");
+    EXPECT_EQ(rr["results"], json::array());
+    EXPECT_EQ(rr["fields"]["mat-input-0"], "");
     EXPECT_EQ(runTool({"--page", "/nonexistent.html", "--url", kTdacAddress}).exitStatus, 2);
 }
 

@@ -53,7 +53,7 @@ std::vector<RuleRow> rules() {
         {"SelectWithoutAMatchingOption",
          R"(<label>Family Name</label> <select id=s onchange="window.changes = (window.changes || 0) + 1">)"
          R"(<option value=a>Alpha</option><option value=b selected>Beta</option></select>)",
-         only([](auto& p) { p.lastName = "KESSLOW"; }), {"familyName,true,filled"},
+         only([](auto& p) { p.lastName = "KESSLOW"; }), {"familyName,false,filled"},
          "document.getElementById('s').value === 'b' && window.changes === 1"},
         {"SelectStepMatchesTextOrValue",
          R"(<label>Family Name</label> <select id=s><option value=x>None</option><option value=k>Kesslow family</option></select>)"
@@ -61,6 +61,28 @@ std::vector<RuleRow> rules() {
          only([](auto& p) { p.lastName = "KESSLOW"; p.firstName = "MARIVEN"; }),
          {"familyName,true,filled", "firstName,true,filled"},
          "document.getElementById('s').value === 'k' && document.getElementById('t').value === 'mariven'"},
+        {"TextOnAnElementThatHoldsNone",
+         R"(<label for=p>Passport No.</label> <div id=p role=textbox tabindex=0 style="width:200px;height:20px"></div>)",
+         only([](auto& p) { p.passportNo = "KT5092714"; }), {"passportNo,false,filled"},
+         "!('value' in p) && p.textContent === ''"},
+        {"GenderSelectBesideARadioGroup",
+         R"(<div class=form-group><label for=g>Gender</label> <select id=g><option value="">-</option>)"
+         R"(<option value=M>Male</option><option value=F>Female</option></select></div>)"
+         R"(<div class=form-group><div id=t>Mode of Travel</div><div role=radiogroup aria-labelledby=t>)"
+         R"(<label><input type=radio name=mode id=air>AIR</label><label><input type=radio name=mode id=land>LAND</label></div></div>)",
+         only([](auto& p) { p.gender = "Female"; }), {"gender,true,option_picked"},
+         "g.value === 'F' && !air.checked && !land.checked"},
+        {"RadiosOfAnotherQuestionOnly",
+         R"(<div id=t>Mode of Travel</div><div role=radiogroup aria-labelledby=t>)"
+         R"(<label><input type=radio name=mode id=air>AIR</label><label><input type=radio name=mode id=land>LAND</label></div>)",
+         only([](auto& p) { p.gender = "Male"; }), {"gender,false,radio_not_found"},
+         "!air.checked && !land.checked"},
+        {"DateOfBirthInOneBoxInThePagesFormat",
+         R"(<div><label for=dob>Date of Birth</label> <input id=dob placeholder="YYYY-MM-DD"></div>)"
+         R"(<div><label for=pp>Passport No.</label> <input id=pp></div>)",
+         only([](auto& p) { p.dateOfBirth = "1990-07-05"; }),
+         {"birthYear,true,filled", "birthMonth,true,filled", "birthDay,true,filled"},
+         "dob.value === '1990-07-05' && pp.value === ''"},
         {"EmptyValuesGiveNoRows", R"(<label>First Name</label> <input id=f> <label>Middle Name</label> <input id=m>)",
          only([](auto& p) { p.firstName = "ANNA"; }), {"firstName,true,filled"},
          "document.getElementById('m').value === ''"},
@@ -172,6 +194,10 @@ const std::string kMaleFirst = R"(<span>Gender</span><div>)"
                                R"(<label><input type=radio name=g id=f>FEMALE</label></div>)";
 const std::string kNoTexts = R"(<span>Gender</span><p><span><input type=radio name=g id=a></span>)"
                              R"(<span><input type=radio name=g id=b></span></p>)";
+// Each radio's own label stands beside it; the box around them holds both words.
+const std::string kSiblingLabels = R"(<span>Gender</span><div class=radios>)"
+                                   R"(<input type=radio name=g id=m><label for=m>Male</label>)"
+                                   R"(<input type=radio name=g id=f><label for=f>Female</label></div>)";
 const std::string kSingle = R"(<span>Gender</span><p><span><input type=radio name=g id=a></span></p>)";
 
 void PrintTo(const GenderRow& r, std::ostream* os) { *os << r.name; }
@@ -207,6 +233,8 @@ INSTANTIATE_TEST_SUITE_P(
                     GenderRow{"OtherTextMeansMale", kTexts, "X", "m", "radio_checked", false},
                     GenderRow{"MaleListedFirstFemale", kMaleFirst, "Female", "f", "radio_checked", false},
                     GenderRow{"MaleListedFirstMale", kMaleFirst, "Male", "m", "radio_checked", false},
+                    GenderRow{"SiblingLabelsFemale", kSiblingLabels, "Female", "f", "radio_checked", false},
+                    GenderRow{"SiblingLabelsMale", kSiblingLabels, "Male", "m", "radio_checked", false},
                     GenderRow{"NoTextsFemaleTakesTheFirst", kNoTexts, "Female", "a", "radio_checked", true},
                     GenderRow{"NoTextsMaleTakesTheSecond", kNoTexts, "Male", "b", "radio_checked", true},
                     GenderRow{"SingleRadioWithoutText", kSingle, "Male", nullptr, "radio_not_found", false}),

@@ -50,11 +50,13 @@ std::vector<std::string> dataRows(const FillRunResult& r) {
     return out;
 }
 
-// Values of the page's elements, by CSS selector.
+// Values of the page's elements, by CSS selector: a radio's checked state, a custom
+// dropdown's shown text.
 json valuesOf(test::WebFixture& web, const json& selectors) {
     auto v = web.eval("(() => { const sel = " + selectors.dump() +
                       "; const out = {}; for (const k in sel) { const el = document.querySelector(sel[k]);"
-                      " out[k] = el ? (el.type === 'radio' ? el.checked : el.value) : null; } return out; })()");
+                      " out[k] = !el ? null : el.type === 'radio' ? el.checked"
+                      " : 'value' in el ? el.value : el.textContent.trim(); } return out; })()");
     return v.value_or(json::object());
 }
 
@@ -84,6 +86,16 @@ const std::vector<std::string> kBritishRows{
     "gender,true,radio_checked", "residenceCountry,true,filled", "phoneNo,true,filled",
     "nationality,true,filled"};
 
+const std::vector<std::string> kSeedRowsGenderList{
+    "familyName,true,filled", "firstName,true,filled", "passportNo,true,filled",
+    "birthYear,true,filled",  "birthMonth,true,filled", "birthDay,true,filled",
+    "gender,true,option_picked", "residenceCountry,true,filled", "nationality,true,filled"};
+const std::vector<std::string> kBritishRowsGenderList{
+    "familyName,true,filled",  "firstName,true,filled",     "passportNo,true,filled",
+    "birthYear,true,filled",   "birthMonth,true,filled",    "birthDay,true,filled",
+    "gender,true,option_picked", "residenceCountry,true,filled", "phoneNo,true,filled",
+    "nationality,true,filled"};
+
 const json kMainSelectors = {
     {"family", "#mat-input-0"}, {"first", "#mat-input-1"}, {"middle", "#mat-input-2"}, {"passport", "#mat-input-3"},
     {"nationality", "#mat-input-4"}, {"day", "#mat-input-5"}, {"month", "#mat-input-6"}, {"year", "#mat-input-7"},
@@ -100,8 +112,50 @@ const json kSelectSelectors = {
     {"year", "[placeholder=yyyy]"}, {"month", "#dobMonth"}, {"day", "[placeholder=dd]"},
     {"residence", "#residence"}, {"phone", "#phone"}, {"female", "#sexF"}, {"male", "#sexM"}, {"undefined", "#sexU"}};
 
+const json kGridSelectors = {
+    {"family", "#mat-input-20"}, {"first", "#mat-input-21"}, {"middle", "#mat-input-22"}, {"birth", "#mat-input-23"},
+    {"passport", "#mat-input-24"}, {"nationality", "#mat-input-25"}, {"gender", "#mat-select-0"},
+    {"air", "input[value=AIR]"}, {"land", "input[value=LAND]"}, {"residence", "#mat-input-26"},
+    {"occupation", "#mat-input-27"}, {"phone", "#mat-input-28"}};
+const json kLinkedSelectors = {
+    {"family", "#family_name"}, {"first", "#first_name"}, {"middle", "#middle_name"}, {"passport", "#passport_no"},
+    {"nationality", "#nationality"}, {"year", "#dob_year"}, {"month", "#dob_month"}, {"day", "#dob_day"},
+    {"male", "#sex_m"}, {"female", "#sex_f"}, {"other", "#sex_x"}, {"residence", "#residence"}, {"phone", "#phone_no"}};
+
 std::vector<VariantRow> variantRows() {
     return {
+        // Floating labels in a grid, fields named only by formcontrolname, one date box,
+        // gender as a list beside another question's radios.
+        {"GridSeed", "tdac_grid_floating.html", kGridSelectors, false,
+         {kSeedRowsGenderList,
+          {{"family", "KESSLOW"}, {"first", "MARIVEN"}, {"middle", ""}, {"birth", "22/03/1968"},
+           {"passport", "KT5092714"}, {"nationality", "CHN : CHINESE"}, {"gender", "Female"}, {"air", false},
+           {"land", false}, {"residence", "CHN : CHINESE"}, {"occupation", ""}, {"phone", ""}},
+          {{"familyName", "KESSLOW"}, {"firstName", "MARIVEN"}, {"passportNumber", "KT5092714"},
+           {"dateOfBirth", "22/03/1968"}, {"nationality", "CHN"}, {"countryOfResidence", "CHN"}, {"gender", "F"},
+           {"travelMode", "absent"}}}},
+        {"GridBritish", "tdac_grid_floating.html", kGridSelectors, true,
+         {kBritishRowsGenderList,
+          {{"family", "HARGREAVE"}, {"first", "OLIVER JAMES"}, {"birth", "04/11/1985"}, {"passport", "533401872"},
+           {"nationality", "GBR : BRITISH"}, {"gender", "Male"}, {"air", false}, {"land", false},
+           {"residence", "GBR : BRITISH"}, {"occupation", ""}, {"phone", "0812345678"}},
+          {{"dateOfBirth", "04/11/1985"}, {"nationality", "GBR"}, {"countryOfResidence", "GBR"}, {"gender", "M"},
+           {"phoneNo", "0812345678"}, {"occupation", "absent"}, {"travelMode", "absent"}}}},
+        // Linked date lists (year, then month, then day) and radios beside sibling labels.
+        {"LinkedDatesSeed", "tdac_linked_dates.html", kLinkedSelectors, false,
+         {kSeedRows,
+          {{"family", "KESSLOW"}, {"first", "MARIVEN"}, {"middle", ""}, {"passport", "KT5092714"},
+           {"nationality", "CHN : CHINESE"}, {"year", "1968"}, {"month", "03"}, {"day", "22"}, {"male", false},
+           {"female", true}, {"other", false}, {"residence", "CHN"}, {"phone", ""}},
+          {{"family_name", "KESSLOW"}, {"nationality", "CHN"}, {"dob_year", "1968"}, {"dob_month", "03"},
+           {"dob_day", "22"}, {"sex", "F"}, {"residence", "CHN"}}}},
+        {"LinkedDatesBritish", "tdac_linked_dates.html", kLinkedSelectors, true,
+         {kBritishRows,
+          {{"family", "HARGREAVE"}, {"passport", "533401872"}, {"nationality", "GBR : BRITISH"}, {"year", "1985"},
+           {"month", "11"}, {"day", "4"}, {"male", true}, {"female", false}, {"residence", "GBR"},
+           {"phone", "0812345678"}},
+          {{"nationality", "GBR"}, {"dob_year", "1985"}, {"dob_month", "11"}, {"dob_day", "4"}, {"sex", "M"},
+           {"residence", "GBR"}, {"phone_no", "0812345678"}}}},
         {"MainSeed", "tdac_arrival_card.html", kMainSelectors, false,
          {kSeedRows,
           {{"family", "KESSLOW"}, {"first", "MARIVEN"}, {"middle", ""}, {"passport", "KT5092714"},
@@ -234,8 +288,12 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(PickRow{"Chinese", "CHINESE", "CHN", true}, PickRow{"ChnCode", "chn", "CHN", true},
                     PickRow{"British", "BRITISH", "GBR", true}, PickRow{"ThaiWord", "Thai", "THA", true},
                     PickRow{"ThaCode", "THA", "THA", true}, PickRow{"TwoWords", "South Korean", "KOR", true},
-                    // No entry: nothing is clicked (least of all CHN); the typed text stays and counts.
-                    PickRow{"NoEntry", "ATLANTEAN", nullptr, true}),
+                    // A one-letter code names no entry by its first letter ("DNK : DANISH"); the
+                    // country table gives its names.
+                    PickRow{"OneLetterCode", "D", "DEU", true},
+                    // No entry: nothing is clicked (least of all CHN); typed text left in a list
+                    // that offered entries is not a filled field.
+                    PickRow{"NoEntry", "ATLANTEAN", nullptr, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A non-Chinese value whose entry is missing and whose text the field does not keep is not filled.
@@ -255,6 +313,50 @@ TEST(TdacFill, NonChineseValueNotKeptIsNotFilled) {
     EXPECT_EQ(dataRows(result),
               (std::vector<std::string>{"residenceCountry,false,not_found", "nationality,false,filled"}));
     EXPECT_EQ(web.eval("document.getElementById('n').value"), json("NEP"));
+}
+
+}  // namespace
+
+namespace {
+
+// A run followed from the app: progress per field, and Stop between two fields keeps what
+// was filled and reports the rest as not filled. The page's clock runs only 5x faster here,
+// so that the run lasts long enough to be stopped.
+TEST(TdacFill, ProgressAndStop) {
+    test::WebFixture web;
+    const std::string address = kTdacAddress + "#clock=5";
+    ASSERT_TRUE(web.loadHtml(test::readFixture("pages/tdac_arrival_card.html"), address));
+    auto control = std::make_shared<FillRunControl>();
+    std::vector<std::pair<int, int>> progress;
+    control->onProgress = [&](int done, int total) {
+        progress.emplace_back(done, total);
+        if (done >= 2) control->stop();
+    };
+    AutofillEngine engine;
+    const auto result = test::runTask(engine.fill(web.controller, false, seedProfile(), *Url::parse(address), control));
+
+    ASSERT_FALSE(progress.empty());
+    for (std::size_t i = 0; i < progress.size(); ++i) {
+        EXPECT_EQ(progress[i].second, 9);
+        if (i > 0) {
+            EXPECT_GE(progress[i].first, progress[i - 1].first);
+        }
+    }
+    const auto rows = result.dataResults();
+    ASSERT_EQ(rows.size(), 9u);
+    std::size_t filled = 0;
+    while (filled < rows.size() && rows[filled].ok) ++filled;
+    EXPECT_GE(filled, 2u);
+    EXPECT_LT(filled, rows.size());
+    for (std::size_t i = filled; i < rows.size(); ++i) {
+        EXPECT_FALSE(rows[i].ok) << rows[i].key;
+        EXPECT_EQ(rows[i].note, "stopped") << rows[i].key;
+    }
+    // Nationality comes last: never typed. What was filled stays.
+    EXPECT_EQ(rows.back().key, "nationality");
+    const json got = valuesOf(web, {{"family", "#mat-input-0"}, {"nationality", "#mat-input-4"}});
+    EXPECT_EQ(got["family"], "KESSLOW");
+    EXPECT_EQ(got["nationality"], "");
 }
 
 }  // namespace

@@ -100,11 +100,10 @@ struct VariantCase {
 
 std::ostream& operator<<(std::ostream& os, const VariantCase& c) { return os << c.name; }
 
+// The profile has no middle name and the TM30 map no phone: what the user typed there stays.
 std::vector<Row> textRows(const std::vector<std::string>& notes) {
-    const char* keys[] = {"passportNo", "firstName", "middleName", "lastName", "phone"};
-    std::vector<Row> rows;
-    for (size_t i = 0; i < 5; ++i) rows.push_back({keys[i], true, notes[i]});
-    return rows;
+    return {{"passportNo", true, notes[0]}, {"firstName", true, notes[1]}, {"middleName", true, "left as it was"},
+            {"lastName", true, notes[2]}, {"phone", true, "left as it was"}};
 }
 
 std::vector<Row> tenRows(std::vector<Row> text, std::vector<Row> dates) {
@@ -117,17 +116,17 @@ std::vector<Row> tenRows(std::vector<Row> text, std::vector<Row> dates) {
 const std::vector<Row> kBirthGroup = {
     {"dobDay", true, "birth_group"}, {"dobMonth", true, "birth_group"}, {"dobYear", true, "birth_group"}};
 
-const std::vector<std::string> kVuetifyNotes = {
-    R"(selector:input[name="passportNo"])", R"(selector:input[name="firstName"])",
-    R"(selector:input[name="middleName"])", "label:last name / นามสกุล", R"(selector:input[type="tel"])"};
+// Notes of passportNo, firstName and lastName.
+const std::vector<std::string> kVuetifyNotes = {R"(selector:input[name="passportNo"])",
+                                                R"(selector:input[name="firstName"])", "label:last name / นามสกุล"};
 // The first passportNo and lastName matches are hidden mirrors: the search goes on past them.
-const std::vector<std::string> kMaterialNotes = {
-    R"(selector:input[placeholder*="Passport" i])", R"(selector:input[name="firstName"])", "selector:#middleName",
-    "label:last name / นามสกุล", R"(selector:input[aria-label*="Phone" i])"};
-// Thai labels in table cells, tied to their fields by "for" only; a long label is cut to 60 characters.
-const std::vector<std::string> kThaiNotes = {
-    "label:เลขหนังสือเดินทาง", "label:ชื่อ", "label:ชื่อกลาง", "label:นามสกุล",
-    "label:เบอร์โทรศัพท์ที่สามารถติดต่อได้ระหว่างพักอาศัยอยู่ในราชอาณาจ"};
+const std::vector<std::string> kMaterialNotes = {R"(selector:input[placeholder*="Passport" i])",
+                                                 R"(selector:input[name="firstName"])", "label:last name / นามสกุล"};
+// Thai labels in table cells, tied to their fields by "for" only.
+const std::vector<std::string> kThaiNotes = {"label:เลขหนังสือเดินทาง", "label:ชื่อ", "label:นามสกุล"};
+// Vuetify 3: fields known by their labels only.
+const std::vector<std::string> kVuetify3Notes = {"label:passport no. / เลขหนังสือเดินทาง", "label:first name / ชื่อ",
+                                                 "label:last name / นามสกุล"};
 // Two small boxes and a year list: no group, each date part found on its own.
 const std::vector<Row> kThaiDates = {{"dobDay", true, R"(selector:input[name="birthDay"])"},
                                      {"dobMonth", true, R"(selector:input[name="birthMonth"])"},
@@ -138,8 +137,8 @@ std::vector<VariantCase> variantCases() {
     const auto male = malePassport();
     return {
         {"VuetifySeed", "tm30_vuetify.html", seed, tenRows(textRows(kVuetifyNotes), kBirthGroup),
-         {{"#input-11", "KT5092714"}, {"#input-13", "MARIVEN"}, {"#input-15", ""}, {"#input-17", "KESSLOW"},
-          {"#input-29", ""}, {"#input-19", "22"}, {"#input-21", "03"}, {"#input-23", "1968"},
+         {{"#input-11", "KT5092714"}, {"#input-13", "MARIVEN"}, {"#input-15", "OLD-MIDDLE"}, {"#input-17", "KESSLOW"},
+          {"#input-29", "000"}, {"#input-19", "22"}, {"#input-21", "03"}, {"#input-23", "1968"},
           {".v-select .selection-value", "Female / หญิง"}, {"#nationality-display", "CHINESE - CHINA (จีน)"}},
          {"gender:Female / หญิง", "nationality-search:china", "nationality:CHINESE - CHINA (จีน)"}},
         {"VuetifyMale", "tm30_vuetify.html", male, tenRows(textRows(kVuetifyNotes), kBirthGroup),
@@ -148,8 +147,8 @@ std::vector<VariantCase> variantCases() {
           {"#nationality-display", "GERMAN - GERMANY (เยอรมนี)"}},
          {"gender:Male / ชาย", "nationality-search:german", "nationality:GERMAN - GERMANY (เยอรมนี)"}},
         {"MaterialSeed", "tm30_material.html", seed, tenRows(textRows(kMaterialNotes), kBirthGroup),
-         {{"#mat-input-0", "KT5092714"}, {"#mat-input-1", "MARIVEN"}, {"#middleName", ""}, {"#mat-input-3", "KESSLOW"},
-          {"#mat-input-7", ""}, {"#mat-input-4", "22"}, {"#mat-input-5", "03"}, {"#mat-input-6", "1968"},
+         {{"#mat-input-0", "KT5092714"}, {"#mat-input-1", "MARIVEN"}, {"#middleName", "OLD-MIDDLE"},
+          {"#mat-input-3", "KESSLOW"}, {"#mat-input-7", "000"}, {"#mat-input-4", "22"}, {"#mat-input-5", "03"}, {"#mat-input-6", "1968"},
           {"input[type=hidden][name=passportNo]", ""}, {"input[type=hidden][name=lastName]", ""},
           {"#mat-select-0 .mat-select-value-text", "Female / หญิง"},
           {"#mat-select-1 .mat-select-value-text", "CHN : PEOPLE'S REPUBLIC OF CHINA"}},
@@ -160,8 +159,8 @@ std::vector<VariantCase> variantCases() {
           {"#mat-select-1 .mat-select-value-text", "DEU : GERMANY"}},
          {"gender:Male / ชาย", "nationality-search:german", "nationality:DEU : GERMANY"}},
         {"ThaiTableSeed", "tm30_thai_table.html", seed, tenRows(textRows(kThaiNotes), kThaiDates),
-         {{"#txtPassport", "KT5092714"}, {"#txtFirst", "MARIVEN"}, {"#txtMiddle", ""}, {"#txtLast", "KESSLOW"},
-          {"#txtTel", ""}, {"input[name=birthDay]", "22"}, {"input[name=birthMonth]", "03"}, {"#birthYear", "1968"},
+         {{"#txtPassport", "KT5092714"}, {"#txtFirst", "MARIVEN"}, {"#txtMiddle", "OLD-MIDDLE"},
+          {"#txtLast", "KESSLOW"}, {"#txtTel", "000"}, {"input[name=birthDay]", "22"}, {"input[name=birthMonth]", "03"}, {"#birthYear", "1968"},
           {"#gender", "หญิง"}, {"#txtNationality", "CHN"}},
          {"gender:หญิง", "nationality-search:china", "nationality:CHN - จีน (CHINA)"}},
         {"ThaiTableMale", "tm30_thai_table.html", male, tenRows(textRows(kThaiNotes), kThaiDates),
@@ -169,6 +168,23 @@ std::vector<VariantCase> variantCases() {
           {"input[name=birthDay]", "05"}, {"input[name=birthMonth]", "11"}, {"#birthYear", "1990"},
           {"#gender", "ชาย"}, {"#txtNationality", "DEU"}},
          {"gender:ชาย", "nationality-search:german", "nationality:DEU - เยอรมนี (GERMANY)"}},
+        // Each select's column reads like its label while empty; "Title" stands before "Gender".
+        {"Vuetify3Seed", "tm30_vuetify3.html", seed, tenRows(textRows(kVuetify3Notes), kBirthGroup),
+         {{"#input-41", "KT5092714"}, {"#input-43", "MARIVEN"}, {"#input-45", "ANNE"}, {"#input-47", "KESSLOW"},
+          {"#input-49", "22"}, {"#input-50", "03"}, {"#input-51", "1968"}, {"#input-55", "0891234567"},
+          {"[data-menu=menu-title] .v-select__selection-text", ""},
+          {"[data-menu=menu-gender] .v-select__selection-text", "Female / หญิง"},
+          {"[data-menu=menu-nationality] .v-select__selection-text", "CHINESE (CHINA)"}},
+         {"open:gender", "gender:Female / หญิง", "open:nationality", "nationality-search:china",
+          "nationality:CHINESE (CHINA)"}},
+        {"Vuetify3Male", "tm30_vuetify3.html", male, tenRows(textRows(kVuetify3Notes), kBirthGroup),
+         {{"#input-41", "C4X7N2R91"}, {"#input-43", "JONAS"}, {"#input-45", "ANNE"}, {"#input-47", "HOFFMANN"},
+          {"#input-49", "05"}, {"#input-50", "11"}, {"#input-51", "1990"}, {"#input-55", "0891234567"},
+          {"[data-menu=menu-title] .v-select__selection-text", ""},
+          {"[data-menu=menu-gender] .v-select__selection-text", "Male / ชาย"},
+          {"[data-menu=menu-nationality] .v-select__selection-text", "GERMAN (GERMANY)"}},
+         {"open:gender", "gender:Male / ชาย", "open:nationality", "nationality-search:german",
+          "nationality:GERMAN (GERMANY)"}},
     };
 }
 
@@ -248,6 +264,68 @@ INSTANTIATE_TEST_SUITE_P(
                       {"#txtNationality", ""}}),
     [](const auto& info) { return info.param.name; });
 
+// One rule per small page: a row says ok only when the page holds the value.
+const std::string kFastTimers =
+    "<script>const st = window.setTimeout.bind(window);"
+    "window.setTimeout = (f, ms, ...a) => st(f, Math.floor((Number(ms) || 0) / 25), ...a);</script>";
+
+struct RuleCase {
+    std::string name;
+    std::string body;
+    PassportProfile profile;
+    std::vector<Row> rows;  // each must be among the ten
+    std::string check;      // a page expression that must be true afterwards
+};
+
+std::ostream& operator<<(std::ostream& os, const RuleCase& c) { return os << c.name; }
+
+class Tm30FillRules : public testing::TestWithParam<RuleCase> {};
+
+TEST_P(Tm30FillRules, Apply) {
+    const auto& c = GetParam();
+    test::WebFixture web;
+    ASSERT_TRUE(web.loadHtml(kFastTimers + c.body, tm30Url()));
+    auto result = fillTm30(web, c.profile, false);
+    const auto rows = dataRows(result);
+    EXPECT_EQ(rows.size(), 10u);
+    for (const auto& row : c.rows) EXPECT_EQ(std::count(rows.begin(), rows.end(), row), 1) << row;
+    EXPECT_EQ(web.eval("!!(" + c.check + ")"), nlohmann::json(true)) << c.check;
+}
+
+PassportProfile bornIn(PassportProfile p, std::string date) {
+    p.dateOfBirth = std::move(date);
+    return p;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, Tm30FillRules,
+    testing::Values(
+        // The year box takes Buddhist-era years only and drops any other on change.
+        RuleCase{"DateBoxThatRefusesTheValue",
+                 R"(<div><span>Birth Date</span> <input id=d maxlength=2> <input id=m maxlength=2>)"
+                 R"( <input id=y maxlength=4 onchange="if (Number(this.value) < 2400) this.value = ''"></div>)",
+                 malePassport(),
+                 {{"dobDay", true, "birth_group"}, {"dobMonth", true, "birth_group"}, {"dobYear", false, "birth_group"}},
+                 "d.value === '05' && m.value === '11' && y.value === ''"},
+        // No option for the year: the selection stays as it was.
+        RuleCase{"SelectWithoutTheValue",
+                 R"(<input name=birthDay id=d maxlength=2> <select id=birthYear><option value="">-</option>)"
+                 R"(<option value=1999 selected>1999</option><option value=2000>2000</option></select>)",
+                 bornIn(malePassport(), "2015-01-09"), {{"dobYear", false, "selector:#birthYear"}},
+                 "birthYear.value === '1999' && d.value === '09'"},
+        // A field that holds no value is not filled by clicking it.
+        RuleCase{"FieldThatHoldsNoValue",
+                 R"(<div id=passportNo role=textbox tabindex=0 style="width:200px;height:20px"></div>)", malePassport(),
+                 {{"passportNo", false, "selector:#passportNo"}},
+                 "!('value' in passportNo) && passportNo.textContent === ''"},
+        // The note names a label by its first 60 characters.
+        RuleCase{"LongLabelCutTo60Characters",
+                 R"(<table><tr><td><label for=pp>หมายเลขหนังสือเดินทางของคนต่างด้าวที่เข้าพักอาศัยในเคหสถาน )"
+                 R"((เลขหนังสือเดินทาง)</label></td><td><input id=pp></td></tr></table>)",
+                 malePassport(), {{"passportNo", true, "label:หมายเลขหนังสือเดินทางของคนต่างด้าวที่เข้าพักอาศัยในเคหสถาน ("}},
+                 "pp.value === 'C4X7N2R91'"}),
+    [](const auto& info) { return info.param.name; });
+
 // Debug rows: numbered from 1, only from the gender, nationality and dropdown steps.
 struct DebugCase {
     std::string name;
@@ -288,9 +366,10 @@ INSTANTIATE_TEST_SUITE_P(
                    "nationality: optionPicked=true"}},
         // No search button: the nationality list is opened like the gender list.
         DebugCase{"SearchInsideTheList", "tm30_material.html",
-                  {"gender: labelFound=true", "openDropdownNearLabel: triggers=2", "gender: dropdownOpened=true",
+                  // Each label names its own select ("for"): that one trigger.
+                  {"gender: labelFound=true", "openDropdownNearLabel: triggers=1", "gender: dropdownOpened=true",
                    "gender: optionPicked=true", "nationality: labelFound=true",
-                   "nationality: searchButtonFound=false", "openDropdownNearLabel: triggers=2",
+                   "nationality: searchButtonFound=false", "openDropdownNearLabel: triggers=1",
                    "nationality: dropdownOpened=true", "nationality: popupSearchInput=true",
                    "nationality: optionPicked=true"}}),
     [](const auto& info) { return info.param.name; });

@@ -1,6 +1,8 @@
 // pelmora-fill-page --page FILE.html --url URL [--profile PROFILE.json] [--debug]
 // Loads FILE into the real web view under URL, runs the autofill engine and prints
-// {"site", "results", "fields", "checked"} as one JSON object on stdout.
+// {"site", "results", "fields", "checked"} as one JSON object on stdout. A page that is not
+// the form's official site (https on its official host) is refused as the app refuses it:
+// no rows, the refusal on stderr, exit code 3.
 #include <gtk/gtk.h>
 
 #include <fstream>
@@ -17,6 +19,8 @@
 using namespace pelmora;
 
 namespace {
+
+constexpr int kRefused = 3;
 
 constexpr const char* kUsage =
     "Usage: pelmora-fill-page --page FILE.html --url URL [--profile PROFILE.json] [--debug]\n";
@@ -104,6 +108,10 @@ int main(int argc, char** argv) {
         try {
             AutofillEngine engine;
             FillRunResult r = co_await engine.fill(c, debug, std::move(p), std::move(u));
+            if (r.refusal) {
+                std::cerr << "pelmora-fill-page: refused: " << *r.refusal << "\n";
+                code = kRefused;
+            }
             out["site"] = r.site;
             out["results"] = nlohmann::ordered_json::array();
             for (const auto& row : r.results)
@@ -121,6 +129,6 @@ int main(int argc, char** argv) {
     }(page.controller, opt.debug, std::move(profile), *pageUrl, report, exitCode, finished),
           "fill-page");
     pumpUntil([&] { return finished; });
-    if (exitCode == 0) std::cout << report.dump() << "\n";
+    if (exitCode == 0 || exitCode == kRefused) std::cout << report.dump() << "\n";
     return exitCode;
 }

@@ -13,6 +13,11 @@ Task<void> BrowserScreenState::_autoFill(ProfilePtr profile) {
     setStatus("Autofilling " + page.host() + "...");
     AutofillEngine engine;
     const FillRunResult result = co_await engine.fill(controller, debugEnabled, *profile, page);
+    if (result.refusal) {
+        setStatus(*result.refusal);
+        if (BrowserView* v = view()) v->showToast(*result.refusal);
+        co_return;
+    }
     setStatus("Autofill " + result.site + ": " + std::to_string(result.successCount()) + " ok, " +
               std::to_string(result.failCount()) + " failed");
     BrowserView* v = view();

@@ -1,45 +1,64 @@
 #include "features/browser/autofill/autofill_engine.h"
 
+#include <algorithm>
+
 #include "core/embedded.h"
+#include "core/spawn.h"
 #include "features/browser/autofill/fill_result_decoder.h"
+#include "features/browser/autofill/fill_run_follower.h"
 #include "features/browser/autofill/fill_script.h"
 #include "features/browser/autofill/mappings/tdac_mapping.h"
 #include "features/browser/autofill/mappings/tm30_mapping.h"
+#include "features/browser/autofill/official_site.h"
 #include "features/browser/autofill/page_detector.h"
 
 namespace pelmora {
 
 Task<FillRunResult> AutofillEngine::fill(std::shared_ptr<WebViewController> controller, bool debug,
-                                         PassportProfile profile, Url pageUrl) {
-    const SupportedSite site = PageDetector::detect(pageUrl);
-    switch (site) {
-        case SupportedSite::tdac: co_return co_await _fillTdac(std::move(controller), std::move(profile), debug);
-        case SupportedSite::tm30: co_return co_await _fillTm30(std::move(controller), std::move(profile), debug);
-        case SupportedSite::genericVisa:
-        case SupportedSite::unknown: break;
-    }
-    co_return FillRunResult{std::string(siteName(site)), {}};
+                                         PassportProfile profile, Url pageUrl,
+                                         std::shared_ptr<FillRunControl> control) {
+    control_ = std::move(control);
+    // The web view's own address at this moment decides, not the one the screen last saw. The
+    // script checks its document's location too: a load that never finished left the old one.
+    const std::optional<std::string> shown = controller->currentUrl();
+    const std::optional<Url> document = shown ? Url::parse(*shown) : std::nullopt;
+    const SupportedSite site = PageDetector::detect(document ? *document : pageUrl);
+    if (auto warning = document ? OfficialSiteGuard::lookAlike(*document) : std::nullopt)
+        co_return FillRunResult{std::string(siteName(site)), {}, warning->message};
+    if (site != SupportedSite::tdac && site != SupportedSite::tm30) co_return FillRunResult{std::string(siteName(site)), {}};
+    if (auto refusal = OfficialSiteGuard::refusal(site, document))
+        co_return FillRunResult{std::string(siteName(site)), {}, std::move(refusal)};
+    if (site == SupportedSite::tdac) co_return co_await _fillTdac(std::move(controller), std::move(profile), debug);
+    co_return co_await _fillTm30(std::move(controller), std::move(profile), debug);
 }
 
 Task<FillRunResult> AutofillEngine::_fillTdac(std::shared_ptr<WebViewController> controller, PassportProfile profile,
                                               bool debug) {
     auto input = FillScript::input(TdacFieldMapping::values(profile), TdacFieldMapping::selectors(),
-                                   TdacFieldMapping::labels(), debug);
-    co_return co_await runScript(std::move(controller), "tdac", std::move(input), embeddedFile(kTdacFillScriptPath),
-                                 debug);
+                                   TdacFieldMapping::labels(), debug, OfficialSiteGuard::officialHost(SupportedSite::tdac),
+                                   TdacFieldMapping::choices(profile));
+    co_return co_await runScript(std::move(controller), SupportedSite::tdac, std::move(input),
+                                 embeddedFile(kTdacFillScriptPath), debug);
 }
 
 Task<FillRunResult> AutofillEngine::_fillTm30(std::shared_ptr<WebViewController> controller, PassportProfile profile,
                                               bool debug) {
     auto input = FillScript::input(Tm30FieldMapping::values(profile), Tm30FieldMapping::selectors(),
-                                   Tm30FieldMapping::labels(), debug);
-    co_return co_await runScript(std::move(controller), "tm30", std::move(input), embeddedFile(kTm30FillScriptPath),
-                                 debug);
+                                   Tm30FieldMapping::labels(), debug, OfficialSiteGuard::officialHost(SupportedSite::tm30),
+                                   Tm30FieldMapping::choices(profile));
+    co_return co_await runScript(std::move(controller), SupportedSite::tm30, std::move(input),
+                                 embeddedFile(kTm30FillScriptPath), debug);
 }
 
-Task<FillRunResult> AutofillEngine::runScript(std::shared_ptr<WebViewController> controller, std::string site,
+Task<FillRunResult> AutofillEngine::runScript(std::shared_ptr<WebViewController> controller, SupportedSite site,
                                               nlohmann::ordered_json input, std::string_view body, bool debug) {
     const std::string script = FillScript::assemble(input, body);
+    // However the call ends, the follower stops asking.
+    struct Running {
+        std::shared_ptr<bool> flag = std::make_shared<bool>(true);
+        ~Running() { *flag = false; }
+    } running;
+    if (control_) spawn(FillRunFollower::follow(controller, control_, running.flag), "following the fill run");
     ScriptValue raw;
     bool asyncFailed = false;
     try {
@@ -48,7 +67,17 @@ Task<FillRunResult> AutofillEngine::runScript(std::shared_ptr<WebViewController>
         asyncFailed = true;  // co_await is not allowed inside a handler
     }
     if (asyncFailed) raw = co_await controller->evaluateJavascript(script, {});
-    co_return FillResultDecoder::decode(raw, std::move(site), debug);
+    FillRunResult result = FillResultDecoder::decode(raw, std::string(siteName(site)), debug);
+    // The script found itself on another site than the one checked here: it touched nothing.
+    const auto refused = std::find_if(result.results.begin(), result.results.end(),
+                                      [](const FillFieldResult& row) { return row.key == kRefusedKey; });
+    if (refused != result.results.end()) {
+        const std::optional<Url> where = refused->note ? Url::parse(*refused->note) : std::nullopt;
+        result.refusal = OfficialSiteGuard::refusal(site, where);
+        if (!result.refusal) result.refusal = OfficialSiteGuard::refusal(site, std::nullopt);
+        result.results.clear();
+    }
+    co_return result;
 }
 
 }  // namespace pelmora

@@ -6,6 +6,7 @@
 #include "core/task.h"
 #include "core/url.h"
 #include "features/browser/autofill/autofill_models.h"
+#include "features/browser/autofill/fill_run_control.h"
 #include "features/profiles/profile.h"
 #include "platform/web_view.h"
 
@@ -13,19 +14,24 @@ namespace pelmora {
 
 inline constexpr std::string_view kTdacFillScriptPath = "src/features/browser/autofill/scripts/tdac_fill.js";
 inline constexpr std::string_view kTm30FillScriptPath = "src/features/browser/autofill/scripts/tm30_fill.js";
+// The one row a fill script returns when the page's own location is not the official site.
+inline constexpr std::string_view kRefusedKey = "_refused";
 
-// Fills the form of the page the web view shows from a profile. Holds no state;
-// made afresh for each run.
+// Fills the form of the page the web view shows from a profile, only on the form's official
+// site (the result carries the refusal otherwise). Holds no state; made afresh for each run.
 class AutofillEngine {
 public:
+    // `control`, when given, receives the run's progress and may stop it between two fields.
     Task<FillRunResult> fill(std::shared_ptr<WebViewController> controller, bool debug, PassportProfile profile,
-                             Url pageUrl);
+                             Url pageUrl, std::shared_ptr<FillRunControl> control = nullptr);
 
 private:
     Task<FillRunResult> _fillTdac(std::shared_ptr<WebViewController> controller, PassportProfile profile, bool debug);
     Task<FillRunResult> _fillTm30(std::shared_ptr<WebViewController> controller, PassportProfile profile, bool debug);
-    static Task<FillRunResult> runScript(std::shared_ptr<WebViewController> controller, std::string site,
-                                         nlohmann::ordered_json input, std::string_view body, bool debug);
+    Task<FillRunResult> runScript(std::shared_ptr<WebViewController> controller, SupportedSite site,
+                                  nlohmann::ordered_json input, std::string_view body, bool debug);
+
+    std::shared_ptr<FillRunControl> control_;
 };
 
 }  // namespace pelmora

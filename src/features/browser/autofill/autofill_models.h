@@ -28,6 +28,8 @@ struct FillFieldResult {
 struct FillRunResult {
     std::string site;
     std::vector<FillFieldResult> results;
+    // Set when nothing was filled because the document is not the form's official site.
+    std::optional<std::string> refusal = {};
 
     std::vector<FillFieldResult> dataResults() const;
     std::vector<FillFieldResult> debugResults() const;

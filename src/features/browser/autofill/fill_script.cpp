@@ -3,12 +3,15 @@
 namespace pelmora {
 
 nlohmann::ordered_json FillScript::input(const nlohmann::ordered_json& values, const nlohmann::ordered_json& selectors,
-                                         const nlohmann::ordered_json& labels, bool debug) {
+                                         const nlohmann::ordered_json& labels, bool debug,
+                                         const std::string& officialHost, const nlohmann::ordered_json& choices) {
     nlohmann::ordered_json in = nlohmann::ordered_json::object();
     in["values"] = values;
     in["selectors"] = selectors;
     in["labels"] = labels;
     in["debug"] = debug;
+    in["officialHost"] = officialHost;
+    in["choices"] = choices;
     return in;
 }
 

@@ -1,6 +1,7 @@
 #include "features/browser/autofill/mappings/tdac_mapping.h"
 
 #include "core/text.h"
+#include "features/browser/autofill/mappings/country_choices.h"
 #include "features/browser/autofill/mappings/date_parts.h"
 
 namespace pelmora {
@@ -21,6 +22,13 @@ nlohmann::ordered_json TdacFieldMapping::values(const PassportProfile& p) {
     v["residenceCountry"] = p.nationality;
     v["phoneNo"] = phone;
     return v;
+}
+
+nlohmann::ordered_json TdacFieldMapping::choices(const PassportProfile& p) {
+    nlohmann::ordered_json c = nlohmann::ordered_json::object();
+    c["nationality"] = countryChoices(p.nationality);
+    c["residenceCountry"] = countryChoices(p.nationality);
+    return c;
 }
 
 const nlohmann::ordered_json& TdacFieldMapping::selectors() {

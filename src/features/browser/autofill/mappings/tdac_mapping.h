@@ -10,6 +10,8 @@ namespace pelmora {
 class TdacFieldMapping {
 public:
     static nlohmann::ordered_json values(const PassportProfile& profile);
+    // Further texts that name the nationality's and the residence's entry in a country list.
+    static nlohmann::ordered_json choices(const PassportProfile& profile);
     static const nlohmann::ordered_json& selectors();
     static const nlohmann::ordered_json& labels();
 };

@@ -1,5 +1,6 @@
 #include "features/browser/autofill/mappings/tm30_mapping.h"
 
+#include "features/browser/autofill/mappings/country_choices.h"
 #include "features/browser/autofill/mappings/date_parts.h"
 
 namespace pelmora {
@@ -18,6 +19,12 @@ nlohmann::ordered_json Tm30FieldMapping::values(const PassportProfile& p) {
     v["gender"] = p.gender;
     v["phone"] = "";
     return v;
+}
+
+nlohmann::ordered_json Tm30FieldMapping::choices(const PassportProfile& p) {
+    nlohmann::ordered_json c = nlohmann::ordered_json::object();
+    c["nationality"] = countryChoices(p.nationality);
+    return c;
 }
 
 const nlohmann::ordered_json& Tm30FieldMapping::selectors() {

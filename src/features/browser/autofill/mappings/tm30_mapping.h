@@ -9,6 +9,8 @@ namespace pelmora {
 class Tm30FieldMapping {
 public:
     static nlohmann::ordered_json values(const PassportProfile& profile);
+    // Further texts that name the nationality's entry in a country list.
+    static nlohmann::ordered_json choices(const PassportProfile& profile);
     static const nlohmann::ordered_json& selectors();
     static const nlohmann::ordered_json& labels();
 };

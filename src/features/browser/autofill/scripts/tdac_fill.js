@@ -11,6 +11,19 @@
         const inputSel = 'input,textarea,select,[role="combobox"],[role="textbox"]';
         const optionSel = '[role="option"], li, .mat-option, .v-list-item';
         const radioHostSel = 'mat-radio-button, .mat-radio-button, .mat-mdc-radio-button, label, div';
+        const listOptionSel = '[role="option"], mat-option, .mat-option, .mat-mdc-option, .v-list-item, [role="listbox"] li';
+        // A label's own form-field box: the field inside it is the label's.
+        const fieldBoxSel = 'mat-form-field, .mat-form-field, .mat-mdc-form-field, .v-input, .form-group, .form-field, .field';
+        const labelTagSel = 'label, mat-label, .v-label, .field-label, .control-label, .mdc-floating-label';
+        const choices = (input && input.choices) || {};
+
+        // Only the official site gets the traveller's data, whatever the app believed was shown.
+        if (location.protocol !== 'https:' || location.hostname.toLowerCase() !== norm(input && input.officialHost)) {
+          return [{ key: '_refused', ok: false, note: location.protocol + '//' + location.hostname }];
+        }
+        // Progress and Stop: the app reads "done" and sets "stop" between two fields.
+        const run = { done: 0, total: 0, stop: false };
+        window.__pelmoraFillRun = run;
 
         function dbg(message) {
           if (!debug) return;
@@ -71,15 +84,70 @@
           return Array.from(document.querySelectorAll(inputSel)).filter(isUsableField);
         }
 
+        // The innermost visible label-like elements whose text holds `want`: a wrapper whose text
+        // equals its label's (an empty field adds none) is never taken for the label.
+        function labelsWith(want, hints) {
+          const found = visibleLabels().filter((el) => {
+            const text = norm(el.textContent);
+            return text && text.length <= 120 && (hints ? hints.some((h) => text.includes(h)) : text.includes(want));
+          });
+          return found.filter((el) => !found.some((other) => other !== el && el.contains(other)));
+        }
+
+        function isFieldElement(el) {
+          return !!el && typeof el.matches === 'function' && el.matches(inputSel);
+        }
+
+        // The field a label names (for, aria-labelledby), wraps, or shares its own form-field box with.
+        function ownedField(label) {
+          const forId = label.getAttribute('for');
+          if (forId) {
+            const named = document.getElementById(forId);
+            if (isFieldElement(named)) return named;
+          }
+          if (label.id) {
+            const refs = Array.from(document.querySelectorAll('[aria-labelledby]')).find((el) =>
+              isFieldElement(el) && el.getAttribute('aria-labelledby').split(/\s+/).includes(label.id));
+            if (refs) return refs;
+          }
+          if (label.tagName.toLowerCase() === 'label') {
+            const wrapped = Array.from(label.querySelectorAll(inputSel)).find(isUsableField);
+            if (wrapped) return wrapped;
+          }
+          const box = label.closest(fieldBoxSel);
+          if (!box) return null;
+          const own = norm(label.textContent);
+          const otherLabel = Array.from(box.querySelectorAll(labelTagSel)).some((l) =>
+            !l.contains(label) && !label.contains(l) && norm(l.textContent) && norm(l.textContent) !== own);
+          if (otherLabel) return null;
+          return Array.from(box.querySelectorAll(inputSel)).find(isUsableField) || null;
+        }
+
+        // Fields that some label not about `want` owns: never found by position for it.
+        function ownedByOthers(hints) {
+          const owned = new Set();
+          for (const label of document.querySelectorAll(labelTagSel)) {
+            const text = norm(label.textContent);
+            if (!text || hints.some((h) => text.includes(h))) continue;
+            const field = ownedField(label);
+            if (field) owned.add(field);
+          }
+          return owned;
+        }
+
         function findFieldNearLabelText(labelText) {
           const want = norm(labelText);
           if (!want) return null;
-          const fields = usableFields();
+          const labelEls = labelsWith(want);
+          for (const label of labelEls) {
+            const own = ownedField(label);
+            if (own && isUsableField(own)) return own;
+          }
+          const taken = ownedByOthers([want]);
+          const fields = usableFields().filter((f) => !taken.has(f));
           let best = null;
           let bestScore = Infinity;
-          for (const label of visibleLabels()) {
-            const text = norm(label.textContent);
-            if (!text || !text.includes(want) || text.length > 120) continue;
+          for (const label of labelEls) {
             const lc = centre(label);
             for (const field of fields) {
               const fc = centre(field);
@@ -95,16 +163,29 @@
           return best;
         }
 
+        // The unused field that one of the key's labels owns.
+        function labelOwnedField(key) {
+          const hints = (labels[key] || []).map(norm).filter((h) => h);
+          if (!hints.length) return null;
+          for (const label of labelsWith(null, hints)) {
+            const own = ownedField(label);
+            if (own && isUsableField(own) && !used.has(keyOf(own))) return own;
+          }
+          return null;
+        }
+
         function findByLabel(key) {
           const hints = (labels[key] || []).map(norm).filter((h) => h);
           if (!hints.length) return null;
-          const fields = usableFields().filter((f) => !used.has(keyOf(f)));
+          const owned = labelOwnedField(key);
+          if (owned) return owned;
+          const labelEls = labelsWith(null, hints);
+          const taken = ownedByOthers(hints);
+          const fields = usableFields().filter((f) => !used.has(keyOf(f)) && !taken.has(f));
           if (!fields.length) return null;
           let best = null;
           let bestScore = Infinity;
-          for (const label of visibleLabels()) {
-            const text = norm(label.textContent);
-            if (!text || text.length > 120 || !hints.some((h) => text.includes(h))) continue;
+          for (const label of labelEls) {
             const lc = centre(label);
             let pick = null;
             let pickScore = Infinity;
@@ -127,14 +208,20 @@
           return best;
         }
 
+        // Attribute words, including the bindings frameworks leave in the page.
+        const attrBagNames = ['name', 'id', 'placeholder', 'aria-label', 'formcontrolname', 'ng-reflect-name',
+          'ng-model', 'data-model', 'data-field'];
+
+        function attrBag(field) {
+          return norm(attrBagNames.map((a) => field.getAttribute(a) || '').join(' '));
+        }
+
         function findByAttrTokens(words) {
           const wanted = (words || []).map(norm).filter((w) => w);
           if (!wanted.length) return null;
           for (const field of usableFields()) {
             if (used.has(keyOf(field))) continue;
-            const bag = norm(['name', 'id', 'placeholder', 'aria-label']
-              .map((a) => field.getAttribute(a) || '')
-              .join(' '));
+            const bag = attrBag(field);
             if (wanted.some((w) => bag.includes(w))) return field;
           }
           return null;
@@ -162,6 +249,10 @@
               if (isUsableField(el) && !used.has(keyOf(el))) return el;
             }
           }
+          // A field its own label names beats one whose attributes merely share a word
+          // ("phoneCode" for the phone number).
+          const owned = labelOwnedField(key);
+          if (owned) return owned;
           if (attrWords[key]) {
             const byWords = findByAttrTokens(attrWords[key]);
             if (byWords) return byWords;
@@ -273,59 +364,133 @@
           return Array.from(document.querySelectorAll(optionSel)).filter((o) => isVisible(o) && norm(o.textContent));
         }
 
+        // Entries of an open list, not every list item of the page.
+        function listOptions() {
+          return Array.from(document.querySelectorAll(listOptionSel)).filter((o) => isVisible(o) && norm(o.textContent));
+        }
+
+        // Words of a text; numbers without their leading zeros ("03" is "3").
+        function words(x) {
+          return norm(x).split(/[^a-z0-9\u0e00-\u0e7f]+/).filter((w) => w)
+            .map((w) => (/^\d+$/.test(w) ? String(Number(w)) : w));
+        }
+
+        // How well an entry's text names a wanted text: 3 the whole text, 2 one of its parts
+        // ("CHN : CHINESE", "Female / หญิง", "CHINESE (CHINA)"), 1 whole words inside it, 0 not at
+        // all. Never by prefix: "D" does not name "DNK : DANISH".
+        function nameRank(text, wanted) {
+          const t = norm(text);
+          const w = norm(wanted);
+          if (!t || !w) return 0;
+          if (t === w) return 3;
+          const parts = t.split(/\s*(?::|\s-\s|\/)\s*/).map((p) => p.replace(/\s*\([^)]*\)\s*/g, ' ').trim());
+          if (parts.includes(w)) return 2;
+          const tw = words(t);
+          const ww = words(w);
+          if (!ww.length) return 0;
+          for (let i = 0; i + ww.length <= tw.length; i += 1) {
+            if (ww.every((x, j) => tw[i + j] === x)) return 1;
+          }
+          return 0;
+        }
+
+        // Each wanted text in turn: the entry that names it best (document order on ties);
+        // the first wanted text that some entry names decides.
+        function bestEntry(entries, rankOf, wanted) {
+          for (const w of wanted) {
+            let best = null;
+            let bestRank = 0;
+            for (const e of entries) {
+              const r = rankOf(e, w);
+              if (r > bestRank) {
+                best = e;
+                bestRank = r;
+              }
+            }
+            if (best) return best;
+          }
+          return null;
+        }
+
+        function shownText(el) {
+          const v = currentValue(el);
+          if (v || el instanceof HTMLSelectElement || el instanceof HTMLInputElement) return norm(v);
+          return norm(el.textContent);
+        }
+
+        // Whether the field now shows the entry that was clicked.
+        function showsPick(field, entryText, wanted) {
+          const shown = shownText(field);
+          if (!shown) return false;
+          const entry = norm(entryText);
+          return entry.includes(shown) || shown.includes(entry) || wanted.some((w) => nameRank(shown, w) > 0);
+        }
+
+        function isListField(el) {
+          return el instanceof HTMLSelectElement || norm(el.getAttribute('role')) === 'combobox'
+            || norm(el.getAttribute('aria-haspopup')) === 'listbox';
+        }
+
+        // The CHN entry's text when one was clicked, else null.
         async function pickChnOption(prefix, field) {
           const option = visibleOptions().find((o) => {
             const t = norm(o.textContent);
             return t.startsWith('chn') || t.includes('chn : chinese') || t.includes('chn: chinese');
           });
-          if (!option) return false;
+          if (!option) return null;
+          const text = option.textContent;
           click(option);
           await pause(120, 260);
           dbg('tdac:' + prefix + ':picked=chn:after=' + currentValue(field));
-          return true;
+          return text;
         }
 
-        // Any other nationality: the option for that value ("THA : THAI" for "THA" or "thai"),
-        // never the CHN entry of a list that shows every country.
-        async function pickValueOption(prefix, field, wanted) {
-          const option = visibleOptions().find((o) => {
-            const t = norm(o.textContent);
-            return t.startsWith(wanted + ' ') || t.startsWith(wanted + ':') || t.includes(' : ' + wanted);
-          });
-          if (!option) return false;
-          click(option);
-          await pause(120, 260);
-          dbg('tdac:' + prefix + ':picked=' + wanted + ':after=' + currentValue(field));
-          return true;
-        }
-
-        // A native select has no option list to wait for: choose the option directly.
+        // A native select: the option that names a wanted text, by its text or its value.
         function chooseSelectOption(field, wanted) {
-          const option = Array.from(field.options).find(
-            (o) => norm(o.textContent).includes(wanted) || norm(o.value) === wanted);
+          const option = bestEntry(Array.from(field.options),
+            (o, w) => Math.max(nameRank(o.textContent, w), nameRank(o.value, w)), wanted);
           if (option) field.value = option.value;
           field.dispatchEvent(new Event('change', { bubbles: true }));
-          return !!option;
+          return !!option && field.value === option.value;
+        }
+
+        // A question answered by a list: open it, wait for its entries, click the wanted one.
+        async function pickFromList(field, wanted, tag) {
+          click(field);
+          let entries = [];
+          for (let waited = 0; waited < 2000 && !entries.length; waited += 150) {
+            await sleep(150);
+            entries = listOptions();
+          }
+          const entry = bestEntry(entries, (e, w) => nameRank(e.textContent, w), wanted);
+          dbg('tdac:' + tag + ':entries=' + entries.length + ':pick=' + (entry ? norm(entry.textContent) : 'none'));
+          if (!entry) return false;
+          const text = entry.textContent;
+          click(entry);
+          await pause(120, 260);
+          return showsPick(field, text, wanted);
         }
 
         async function fillComboLike(field, value, mode) {
           const v = norm(value);
           const chinese = v.includes('chinese') || v === 'chn';
+          const query = chinese ? 'CHN' : String(value);
+          const wanted = [norm(query), v].concat((choices[mode] || []).map(norm))
+            .filter((w, i, all) => w && all.indexOf(w) === i);
+          if (!('value' in field)) return pickFromList(field, wanted, mode);
           click(field);
           await pause(120, 260);
-          const query = chinese ? 'CHN' : String(value);
           if (field instanceof HTMLSelectElement) {
-            const chosen = chooseSelectOption(field, norm(query));
+            const chosen = chooseSelectOption(field, wanted);
             dbg('tdac:' + mode + ':select=' + norm(query) + ':chosen=' + chosen + ':after=' + currentValue(field));
             return chosen;
           }
-          const typable = 'value' in field;
-          if (typable) await typeByKeys(field, query, mode !== 'nationality');
+          await typeByKeys(field, query, mode !== 'nationality');
           let last = norm(currentValue(field));
           for (const delay of [0, 260, 520, 900, 1200]) {
             if (delay > 0) await sleep(delay);
             let now = norm(currentValue(field));
-            if (typable && now.length < 3) {
+            if (now.length < 3) {
               await typeByKeys(field, query, false);
               now = norm(currentValue(field));
               dbg('tdac:' + mode + ':retype@' + delay + ':' + now);
@@ -333,47 +498,135 @@
             last = now;
           }
           await sleep(950 + Math.floor(Math.random() * 250));
+          const offered = listOptions();
           if (chinese) {
-            if (await pickChnOption(mode, field)) return true;
-            dbg('tdac:' + mode + ':typed=' + norm(query) + ':final=' + last + ':pick=false');
-            return last.includes('chn');
+            const text = await pickChnOption(mode, field);
+            if (text !== null) return showsPick(field, text, wanted);
+          } else {
+            const entry = bestEntry(offered, (e, w) => nameRank(e.textContent, w), wanted);
+            if (entry) {
+              const text = entry.textContent;
+              click(entry);
+              await pause(120, 260);
+              dbg('tdac:' + mode + ':picked=' + norm(text) + ':after=' + currentValue(field));
+              return showsPick(field, text, wanted);
+            }
           }
-          if (await pickValueOption(mode, field, v)) return true;
-          const finalValue = norm(currentValue(field));
+          const finalValue = chinese ? last : norm(currentValue(field));
           dbg('tdac:' + mode + ':typed=' + norm(query) + ':final=' + finalValue + ':pick=false');
-          return finalValue.includes(v);
+          // Text left in a list that offered entries, none of them picked, is not a filled field.
+          if (offered.length) return false;
+          return chinese ? last.includes('chn') : finalValue.includes(v);
         }
 
-        function selectStep(field, value) {
-          chooseSelectOption(field, norm(value));
+        // ---- Gender ----
+
+        function genderWords(female) {
+          return female ? ['female', 'f', 'woman', 'หญิง'] : ['male', 'm', 'man', 'ชาย'];
+        }
+
+        function genderHints() {
+          return ['gender'].concat((labels.gender || []).map(norm)).filter((h) => h);
+        }
+
+        function namesGender(text) {
+          const t = norm(text);
+          return genderHints().some((h) => t.includes(h)) || /\bsex\b/.test(t);
+        }
+
+        // A list (select or combobox) that answers the gender question.
+        function genderListField() {
+          for (const label of labelsWith(null, genderHints())) {
+            const own = ownedField(label);
+            if (own && isUsableField(own) && isListField(own)) return own;
+          }
+          return usableFields().find((f) => isListField(f) && /\b(gender|sex)\b/.test(attrBag(f))) || null;
+        }
+
+        // The question a radio group answers: its own aria label or legend, or the text just before it.
+        function groupQuestion(radios) {
+          let box = radios[0].parentElement;
+          while (box && !radios.every((r) => box.contains(r))) box = box.parentElement;
+          for (let level = 0; box && level < 4; level += 1, box = box.parentElement) {
+            const labelledBy = box.getAttribute('aria-labelledby');
+            if (labelledBy) {
+              const text = labelledBy.split(/\s+/).map((id) => document.getElementById(id)).filter((el) => el)
+                .map((el) => el.textContent).join(' ');
+              if (norm(text)) return norm(text);
+            }
+            if (norm(box.getAttribute('aria-label'))) return norm(box.getAttribute('aria-label'));
+            const legend = box.tagName.toLowerCase() === 'fieldset' ? box.querySelector('legend') : null;
+            if (legend && norm(legend.textContent)) return norm(legend.textContent);
+            let sib = box.previousElementSibling;
+            for (let n = 0; sib && n < 2; n += 1, sib = sib.previousElementSibling) {
+              const text = norm(sib.textContent);
+              if (text && text.length <= 80) return text;
+            }
+          }
+          return '';
+        }
+
+        // The radios of the first group whose own question is the gender one.
+        function genderRadios() {
+          const groups = new Map();
+          for (const radio of document.querySelectorAll('input[type="radio"]')) {
+            const name = radio.name || ('#' + keyOf(radio.parentElement));
+            if (!groups.has(name)) groups.set(name, []);
+            groups.get(name).push(radio);
+          }
+          for (const radios of groups.values()) {
+            const question = groupQuestion(radios);
+            dbg('tdac:gender:group=' + question.slice(0, 40));
+            if (namesGender(question)) return radios;
+          }
+          return [];
+        }
+
+        // A radio's own label: label[for] or a wrapping label.
+        function radioOwnLabel(radio) {
+          const byFor = radio.id
+            ? Array.from(document.querySelectorAll('label[for]')).find((l) => l.getAttribute('for') === radio.id) : null;
+          const label = byFor || radio.closest('label');
+          return label && norm(label.textContent) ? label : null;
+        }
+
+        function radioOwnText(radio) {
+          const label = radioOwnLabel(radio);
+          return label ? norm(label.textContent) : norm(radio.getAttribute('aria-label'));
         }
 
         async function fillGender(value) {
           const g = norm(value);
           const female = g.includes('female') || g === 'f';
-          const anchor = findFieldNearLabelText('Gender');
-          const block = (anchor && anchor.closest('div,td,section,form')) || document.body;
-          let radios = Array.from(block.querySelectorAll('input[type="radio"]'));
-          if (!radios.length) radios = Array.from(document.querySelectorAll('input[type="radio"]'));
-          dbg('tdac:gender:radios=' + radios.length);
-          const hostOf = (radio) => radio.closest(radioHostSel) || radio.parentElement;
-          let target = null;
-          for (const radio of radios) {
-            const host = hostOf(radio);
-            const text = norm(host ? host.textContent : '');
-            if (!text) continue;
-            if (female ? text.includes('female') : text.includes('male') && !text.includes('female')) {
-              target = radio;
-              break;
-            }
+          const wanted = genderWords(female);
+          const list = genderListField();
+          if (list) {
+            dbg('tdac:gender:list=' + keyOf(list));
+            const ok = list instanceof HTMLSelectElement ? chooseSelectOption(list, wanted)
+              : await pickFromList(list, wanted, 'gender');
+            out.push({ key: 'gender', ok: ok, note: ok ? 'option_picked' : 'option_not_found' });
+            dbg('tdac:gender:filled:' + ok + ':list');
+            await pause(120, 260);
+            return;
           }
-          if (!target && radios.length >= 2) {
+          const radios = genderRadios();
+          dbg('tdac:gender:radios=' + radios.length);
+          const names = (text) => wanted.some((w) => nameRank(text, w) > 0);
+          // A host counts only when it holds this one radio: a box around the whole group
+          // holds both words.
+          const hostOf = (radio) => {
+            const host = radio.closest(radioHostSel) || radio.parentElement;
+            return host && host.querySelectorAll('input[type="radio"]').length === 1 ? host : null;
+          };
+          let target = radios.find((r) => names(radioOwnText(r)))
+            || radios.find((r) => hostOf(r) && names(hostOf(r).textContent)) || null;
+          if (!target && radios.length >= 2 && radios.every((r) => !radioOwnText(r) && !norm(hostOf(r) && hostOf(r).textContent))) {
             target = female ? radios[0] : radios[1];
             dbg('tdac:gender:fallback_index');
           }
           let filled = false;
           if (target) {
-            click(target.closest(radioHostSel) || target);
+            click(radioOwnLabel(target) || hostOf(target) || target);
             await pause(100, 220);
             target.checked = true;
             for (const type of ['click', 'input', 'change']) target.dispatchEvent(new Event(type, { bubbles: true }));
@@ -387,14 +640,138 @@
           await pause(120, 260);
         }
 
+        // ---- Date of birth ----
+
+        const monthNames = ['january', 'february', 'march', 'april', 'may', 'june', 'july', 'august', 'september',
+          'october', 'november', 'december'];
+
+        function datePartOf(field) {
+          const bag = attrBag(field);
+          if (/yyyy|year|\byy\b/.test(bag)) return 'year';
+          if (/\bmm\b|month/.test(bag)) return 'month';
+          if (/\bdd\b|day/.test(bag)) return 'day';
+          return null;
+        }
+
+        function looksLikeDateBox(field) {
+          if (!(field instanceof HTMLInputElement)) return false;
+          const ph = norm(field.getAttribute('placeholder'));
+          return field.type === 'date' || /(dd|mm).*yy|yyyy.*(mm|dd)/.test(ph) || /birth|dob/.test(attrBag(field));
+        }
+
+        // The boxes of the date of birth: one box in the page's format, or a year, a month and a
+        // day field, from the nearest block around the label that holds fields.
+        function birthLayout() {
+          const hints = ['date of birth', 'birth date'].concat((labels.birthYear || []).map(norm));
+          for (const label of labelsWith(null, hints)) {
+            for (let box = label.parentElement, level = 0; box && level < 3; box = box.parentElement, level += 1) {
+              const fields = Array.from(box.querySelectorAll(inputSel))
+                .filter((f) => isUsableField(f) && !used.has(keyOf(f)));
+              if (!fields.length) continue;
+              if (fields.length === 1 && looksLikeDateBox(fields[0])) return { single: fields[0] };
+              const parts = {};
+              for (const f of fields) {
+                const part = datePartOf(f);
+                if (part && !parts[part]) parts[part] = f;
+              }
+              if (parts.year && parts.month && parts.day) return { parts: parts };
+              break;
+            }
+          }
+          return null;
+        }
+
+        function formatDate(box, y, m, d) {
+          if (box.type === 'date') return y + '-' + m + '-' + d;
+          const ph = box.getAttribute('placeholder') || '';
+          if (!/y{4}/i.test(ph) || !/m{2}/i.test(ph) || !/d{2}/i.test(ph)) return d + '/' + m + '/' + y;
+          return ph.replace(/y{4}/i, y).replace(/m{2}/i, m).replace(/d{2}/i, d);
+        }
+
+        // A linked list opens only after the one before it has a value.
+        async function whenEnabled(field) {
+          for (let waited = 0; waited < 5000; waited += 100) {
+            const ready = !field.disabled && !(field instanceof HTMLSelectElement && field.options.length < 2);
+            if (ready) return;
+            await sleep(100);
+          }
+        }
+
+        async function enterDatePart(field, part, text) {
+          const wanted = [norm(text)];
+          const month = Number(text);
+          if (part === 'month' && month >= 1 && month <= 12) {
+            wanted.push(monthNames[month - 1], monthNames[month - 1].slice(0, 3));
+          }
+          if (field instanceof HTMLSelectElement) return chooseSelectOption(field, wanted);
+          if (!('value' in field)) return isListField(field) ? pickFromList(field, wanted, 'birth') : false;
+          return typeSlow(field, text);
+        }
+
+        async function fillBirth() {
+          const y = valueOf('birthYear');
+          const m = valueOf('birthMonth');
+          const d = valueOf('birthDay');
+          if (!y || !m || !d) return false;
+          const layout = birthLayout();
+          if (!layout) return false;
+          if (layout.single) {
+            const box = layout.single;
+            dbg('tdac:birthDate:target=' + keyOf(box) + ':before=' + currentValue(box));
+            const ok = (await typeSlow(box, formatDate(box, y, m, d))) === true;
+            for (const key of ['birthYear', 'birthMonth', 'birthDay']) out.push({ key: key, ok: ok, note: 'filled' });
+            dbg('tdac:birthDate:filled:' + ok + ':after=' + currentValue(box));
+            used.add(keyOf(box));
+            await pause(150, 340);
+            return true;
+          }
+          for (const [key, part, text] of [['birthYear', 'year', y], ['birthMonth', 'month', m], ['birthDay', 'day', d]]) {
+            const field = layout.parts[part];
+            await whenEnabled(field);
+            dbg('tdac:' + key + ':target=' + keyOf(field) + ':before=' + currentValue(field));
+            const ok = (await enterDatePart(field, part, text)) === true;
+            out.push({ key: key, ok: ok, note: 'filled' });
+            dbg('tdac:' + key + ':filled:' + ok + ':' + field.tagName.toLowerCase() + ':after=' + currentValue(field));
+            used.add(keyOf(field));
+            await pause(150, 340);
+          }
+          return true;
+        }
+
         // ---- The fill sequence ----
+
+        function valueOf(key) {
+          return values[key] === undefined || values[key] === null ? '' : String(values[key]);
+        }
+
+        function dataRowCount() {
+          return out.filter((row) => !row.key.startsWith('_debug')).length;
+        }
 
         dbg('tdac:start');
         const order = ['familyName', 'firstName', 'middleName', 'passportNo', 'birthYear', 'birthMonth',
           'birthDay', 'gender', 'residenceCountry', 'phoneNo', 'nationality'];
-        for (const key of order) {
-          const value = values[key] === undefined || values[key] === null ? '' : String(values[key]);
-          if (value === '') continue;
+        const birthKeys = ['birthYear', 'birthMonth', 'birthDay'];
+        const pending = order.filter((key) => valueOf(key) !== '');
+        run.total = pending.length;
+        let birthDone = false;
+        for (let i = 0; i < pending.length; i += 1) {
+          const key = pending[i];
+          run.done = dataRowCount();
+          if (run.stop) {
+            const reported = new Set(out.map((row) => row.key));
+            for (const rest of pending.slice(i)) {
+              if (!reported.has(rest)) out.push({ key: rest, ok: false, note: 'stopped' });
+            }
+            dbg('tdac:stopped');
+            break;
+          }
+          if (birthKeys.includes(key)) {
+            if (birthDone) continue;
+            birthDone = await fillBirth();
+            if (birthDone) continue;
+          }
+          const value = valueOf(key);
           if (key === 'gender') {
             await fillGender(value);
             continue;
@@ -410,8 +787,10 @@
           if (key === 'nationality' || key === 'residenceCountry') {
             ok = await fillComboLike(field, value, key);
           } else if (field.tagName.toLowerCase() === 'select') {
-            selectStep(field, value);
-            ok = true;
+            ok = chooseSelectOption(field, [norm(value)]);
+          } else if (!('value' in field)) {
+            // Text set on an element that holds none would only be an expando.
+            ok = isListField(field) ? await pickFromList(field, [norm(value)], key) : false;
           } else {
             ok = await typeSlow(field, value);
           }
@@ -421,6 +800,7 @@
           used.add(keyOf(field));
           await pause(150, 340);
         }
+        run.done = dataRowCount();
         return out;
       })();
     

@@ -24,6 +24,17 @@
 
         const norm = (x) => String(x === undefined || x === null ? '' : x).replace(/\s+/g, ' ').trim().toLowerCase();
 
+        // Only the official site gets the traveller's data, whatever the app believed was shown.
+        if (location.protocol !== 'https:' || location.hostname.toLowerCase() !== norm(input.officialHost)) {
+          return [{ key: '_refused', ok: false, note: location.protocol + '//' + location.hostname }];
+        }
+        // Progress and Stop: the app reads "done" and sets "stop" between two fields.
+        const run = { done: 0, total: 10, stop: false };
+        window.__pelmoraFillRun = run;
+        const choices = input.choices || {};
+        // A label's own form-field box: the control inside it is the label's.
+        const FIELD_BOX_SEL = '.v-input, .v-select, mat-form-field, .mat-form-field, .mat-mdc-form-field, .form-group';
+
         const push = (key, ok, note) => { out.push({ key, ok, note }); };
 
         const dbg = (message) => {
@@ -91,13 +102,13 @@
           if (el.tagName && el.tagName.toLowerCase() === 'select') {
             const wanted = norm(text);
             const options = Array.from(el.options);
-            const chosen = options.find((o) => norm(o.text).includes(wanted) || norm(o.value) === wanted) || options[0];
-            if (chosen) el.value = chosen.value;
+            // No matching option: the selection stays as it was.
+            const chosen = bestEntry(options, (o, w) => Math.max(nameRank(o.text, w), nameRank(o.value, w)), [wanted]);
+            if (!chosen) return false;
+            el.value = chosen.value;
             await humanPause(80, 180);
             dispatchAll(el);
-            const selected = el.selectedIndex >= 0 ? el.options[el.selectedIndex] : null;
-            const shown = selected ? norm(selected.text) : norm(el.value);
-            return shown.includes(wanted) || norm(el.value) === wanted;
+            return el.value === chosen.value;
           }
           if ('value' in el) {
             // Typed like a person: the page sees every character arrive.
@@ -113,9 +124,8 @@
             await humanPause(60, 140);
             return norm(el.value) === norm(text);
           }
-          clickElement(el);
-          await humanPause(80, 180);
-          return true;
+          // Nothing holds the text here: clicking it would only open some list.
+          return false;
         };
 
         const queryBySelectors = (key) => {
@@ -166,6 +176,8 @@
           return { el: best.el, via: 'label:' + Array.from(best.text).slice(0, 60).join('') };
         };
 
+        // The label element itself, not a wrapper whose text equals it while its field is empty:
+        // among the shortest matches, the innermost.
         const findLabelNode = (hintList) => {
           const hints = hintsOf(hintList);
           if (!hints.length) return null;
@@ -174,7 +186,7 @@
           for (const label of labelEls) {
             const t = textOf(label);
             if (!t || t.length > 120 || !hints.some((h) => t.includes(h))) continue;
-            if (!best || t.length < bestLength) {
+            if (!best || t.length < bestLength || (t.length === bestLength && best.contains(label))) {
               best = label;
               bestLength = t.length;
             }
@@ -182,9 +194,51 @@
           return best;
         };
 
-        // Never clicks an option that matches none of the wanted texts: a wrong gender or
-        // nationality must not be entered and counted as filled.
-        const clickBestOption = async (wanted) => {
+        // Words of a text; numbers without their leading zeros.
+        const words = (x) => norm(x).split(/[^a-z0-9\u0e00-\u0e7f]+/).filter((w) => w)
+          .map((w) => (/^\d+$/.test(w) ? String(Number(w)) : w));
+
+        // How well an entry's text names a wanted text: 3 the whole text, 2 one of its parts
+        // ("DEU : GERMANY", "Female / หญิง", "CHINESE (CHINA)"), 1 whole words inside it, 0 not
+        // at all. Never by prefix or inside a word: "male" does not name "Female".
+        const nameRank = (text, wanted) => {
+          const t = norm(text);
+          const w = norm(wanted);
+          if (!t || !w) return 0;
+          if (t === w) return 3;
+          const parts = t.split(/\s*(?::|\s-\s|\/)\s*/).map((p) => p.replace(/\s*\([^)]*\)\s*/g, ' ').trim());
+          if (parts.includes(w)) return 2;
+          const tw = words(t);
+          const ww = words(w);
+          if (!ww.length) return 0;
+          for (let i = 0; i + ww.length <= tw.length; i += 1) {
+            if (ww.every((x, j) => tw[i + j] === x)) return 1;
+          }
+          return 0;
+        };
+
+        // Each wanted text in turn: the entry that names it best (document order on ties);
+        // the first wanted text that some entry names decides.
+        const bestEntry = (entries, rankOf, wanted) => {
+          for (const w of wanted) {
+            let best = null;
+            let bestRank = 0;
+            for (const e of entries) {
+              const r = rankOf(e, w);
+              if (r > bestRank) {
+                best = e;
+                bestRank = r;
+              }
+            }
+            if (best) return best;
+          }
+          return null;
+        };
+
+        // Never clicks an option that names none of the wanted texts: a wrong gender or
+        // nationality must not be entered and counted as filled. True only when the
+        // control then shows the entry.
+        const clickBestOption = async (wanted, scope) => {
           const wants = (wanted || []).map(norm).filter((w) => w.length > 0);
           if (!wants.length) return false;
           const candidates = [];
@@ -193,22 +247,45 @@
             const t = textOf(el);
             if (t && t.length <= 80) candidates.push({ el, t });
           }
-          let chosen = null;
-          for (const w of wants) {
-            chosen = candidates.find((c) => c.t.includes(w) && !(w === 'male' && c.t.includes('female'))) || null;
-            if (chosen) break;
-          }
+          const chosen = bestEntry(candidates, (c, w) => nameRank(c.t, w), wants);
           if (!chosen) return false;
           const target = chosen.el.closest(OPTION_CLICK_SEL) || chosen.el;
           await humanPause(120, 260);
           clickElement(target);
           await humanPause(180, 360);
-          return true;
+          return !scope || showsEntry(scope, chosen.t);
+        };
+
+        // The block that shows a label's answer: the named control's form-field box, the
+        // label's own box, or its row.
+        const answerScope = (label) => {
+          const forId = label.getAttribute('for') || (label.closest('label') && label.closest('label').getAttribute('for'));
+          const named = forId ? document.getElementById(forId) : null;
+          return (named && (named.closest(FIELD_BOX_SEL) || named)) || label.closest(FIELD_BOX_SEL)
+            || label.closest('tr, .row, .v-row') || label.parentElement;
+        };
+
+        // What a block shows: the values of its fields and its rendered text without its labels.
+        const shownIn = (scope) => {
+          const shown = Array.from(scope.querySelectorAll('input, select, textarea')).map((el) => norm(el.value));
+          let text = norm(scope.innerText);
+          for (const l of scope.querySelectorAll('label, .v-label, mat-label')) {
+            const lt = norm(l.innerText);
+            if (lt) text = text.replace(lt, ' ');
+          }
+          shown.push(norm(text));
+          return shown.filter((t) => t);
+        };
+
+        const showsEntry = (scope, entryText) => {
+          const entry = norm(entryText);
+          return shownIn(scope).some((shown) => shown.includes(entry) || entry.includes(shown));
         };
 
         // Where to look around a label, nearest first.
         const searchLevels = (label) => {
           const levels = [
+            label.closest(FIELD_BOX_SEL),
             label.parentElement,
             label.closest('div'),
             label.closest('td, section, form'),
@@ -225,10 +302,13 @@
         const openDropdownNearLabel = async (label) => {
           if (!label) {
             dbg('openDropdownNearLabel: no label');
-            return false;
+            return null;
           }
           let triggers = [];
-          for (const level of searchLevels(label)) {
+          const forId = label.getAttribute('for') || (label.closest('label') && label.closest('label').getAttribute('for'));
+          const named = forId ? document.getElementById(forId) : null;
+          if (named && isVisible(named) && named.matches(TRIGGER_SEL)) triggers = [named];
+          for (const level of triggers.length ? [] : searchLevels(label)) {
             const found = Array.from(level.querySelectorAll(TRIGGER_SEL)).filter(isVisible);
             if (found.length) {
               triggers = found;
@@ -247,24 +327,24 @@
               .map((s) => s.el);
           }
           dbg('openDropdownNearLabel: triggers=' + triggers.length);
-          if (!triggers.length) return false;
+          if (!triggers.length) return null;
           const isInput = (el) => el.tagName.toLowerCase() === 'input';
           const ordered = triggers.filter((el) => !isInput(el)).concat(triggers.filter(isInput));
           clickElement(ordered[0]);
           await humanPause(260, 520);
-          return true;
+          return ordered[0];
         };
 
         const fillGenderByClick = async () => {
           const label = findLabelNode(labels.gender || ['Gender', 'เพศ']);
           dbg('gender: labelFound=' + !!label);
           if (!label) return false;
-          const opened = await openDropdownNearLabel(label);
+          const opened = !!(await openDropdownNearLabel(label));
           dbg('gender: dropdownOpened=' + opened);
           if (!opened) return false;
           const g = norm(values.gender);
           const female = g.includes('female') || g === 'f';
-          const picked = await clickBestOption(female ? ['female', 'หญิง'] : ['male', 'ชาย']);
+          const picked = await clickBestOption(female ? ['female', 'หญิง'] : ['male', 'ชาย'], answerScope(label));
           dbg('gender: optionPicked=' + picked);
           return picked;
         };
@@ -293,7 +373,7 @@
             await humanPause(260, 520);
           } else {
             dbg('nationality: searchButtonFound=false');
-            const opened = await openDropdownNearLabel(label);
+            const opened = !!(await openDropdownNearLabel(label));
             dbg('nationality: dropdownOpened=' + opened);
             if (!opened) return false;
           }
@@ -311,10 +391,14 @@
           }
           const wanted = n ? [n] : [];
           if (chinese) wanted.push('china', "people's republic of china", 'chn', 'จีน');
-          const picked = await clickBestOption(wanted);
+          for (const other of choices.nationality || []) if (!wanted.includes(norm(other))) wanted.push(norm(other));
+          const picked = await clickBestOption(wanted, answerScope(label));
           dbg('nationality: optionPicked=' + picked);
           return picked;
         };
+
+        const LEFT_AS_IT_WAS = 'left as it was';
+        const textValue = (key) => (values[key] === undefined || values[key] === null ? '' : String(values[key]));
 
         const isSmallBox = (el) => {
           const type = el.getAttribute('type');
@@ -337,22 +421,26 @@
             const inside = Array.from(container.querySelectorAll('input')).filter(isSmallBox);
             if (inside.length >= 3) targets = inside.slice(0, 3);
           }
-          await setValue(targets[0], values.dobDay);
-          await humanPause(120, 260);
-          await setValue(targets[1], values.dobMonth);
-          await humanPause(120, 260);
-          await setValue(targets[2], values.dobYear);
-          push('dobDay', true, 'birth_group');
-          push('dobMonth', true, 'birth_group');
-          push('dobYear', true, 'birth_group');
+          const keys = ['dobDay', 'dobMonth', 'dobYear'];
+          for (let i = 0; i < 3; i += 1) {
+            if (i > 0) await humanPause(120, 260);
+            const value = textValue(keys[i]);
+            if (value === '') push(keys[i], true, LEFT_AS_IT_WAS);
+            else push(keys[i], (await setValue(targets[i], value)) === true, 'birth_group');
+          }
           return true;
         };
 
         const fillTextField = async (key) => {
-          const value = values[key] === undefined || values[key] === null ? '' : values[key];
+          const value = textValue(key);
           const found = queryBySelectors(key) || queryByLabel(key);
           if (!found) {
             push(key, false, 'not_found');
+            return;
+          }
+          // Nothing to enter: what the user typed there stays.
+          if (value === '') {
+            push(key, true, LEFT_AS_IT_WAS);
             return;
           }
           const ok = await setValue(found.el, value);
@@ -362,22 +450,39 @@
 
         const DATE_KEYS = ['dobDay', 'dobMonth', 'dobYear'];
         const SPECIAL_KEYS = DATE_KEYS.concat(['gender', 'nationality']);
-        for (const key of Object.keys(values)) {
-          if (!SPECIAL_KEYS.includes(key)) await fillTextField(key);
+        // One step per field (the date parts are one step); Stop ends the run between two steps
+        // and reports the fields not reached as not filled.
+        const steps = Object.keys(values).filter((key) => !SPECIAL_KEYS.includes(key))
+          .map((key) => ({ keys: [key], run: () => fillTextField(key) }));
+        steps.push({ keys: DATE_KEYS, run: async () => {
+          if (!(await assignBirthDateGroup())) {
+            for (const key of DATE_KEYS) await fillTextField(key);
+          }
+        } });
+        steps.push({ keys: ['gender'], run: async () => {
+          await humanPause(260, 520);
+          let genderOk = false;
+          try { genderOk = (await fillGenderByClick()) === true; } catch (e) { genderOk = false; }
+          push('gender', genderOk, genderOk ? 'gender_click_select' : 'gender_click_failed');
+        } });
+        steps.push({ keys: ['nationality'], run: async () => {
+          let nationalityOk = false;
+          try { nationalityOk = (await pickNationalityViaSearch()) === true; } catch (e) { nationalityOk = false; }
+          push('nationality', nationalityOk, nationalityOk ? 'nationality_search_select' : 'nationality_search_failed');
+        } });
+
+        const dataRowCount = () => out.filter((row) => !row.key.startsWith('_debug')).length;
+        run.total = steps.reduce((n, step) => n + step.keys.length, 0);
+        for (let i = 0; i < steps.length; i += 1) {
+          run.done = dataRowCount();
+          if (run.stop) {
+            for (const step of steps.slice(i)) for (const key of step.keys) push(key, false, 'stopped');
+            dbg('stopped');
+            break;
+          }
+          await steps[i].run();
         }
-        if (!(await assignBirthDateGroup())) {
-          for (const key of DATE_KEYS) await fillTextField(key);
-        }
-        await humanPause(260, 520);
-
-        let genderOk = false;
-        try { genderOk = (await fillGenderByClick()) === true; } catch (e) { genderOk = false; }
-        push('gender', genderOk, genderOk ? 'gender_click_select' : 'gender_click_failed');
-
-        let nationalityOk = false;
-        try { nationalityOk = (await pickNationalityViaSearch()) === true; } catch (e) { nationalityOk = false; }
-        push('nationality', nationalityOk, nationalityOk ? 'nationality_search_select' : 'nationality_search_failed');
-
+        run.done = dataRowCount();
         return out;
       })();
     

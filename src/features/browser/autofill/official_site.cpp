@@ -1,0 +1,77 @@
+#include "features/browser/autofill/official_site.h"
+
+#include <array>
+#include <string_view>
+
+#include "core/site_hosts.h"
+
+namespace pelmora {
+namespace {
+
+struct OfficialForm {
+    std::string_view word;  // in the host of a look-alike
+    std::string_view title;
+    const char* host;
+    std::string_view path;
+};
+
+// Checked in this order: "arrival" alone means the Thai card, the one Pelmora fills.
+constexpr std::array kForms{
+    OfficialForm{"tdac", "TDAC arrival card", hosts::kTdac, "/"},
+    OfficialForm{"tm30", "TM30 residence notification", hosts::kTm30, "/tm30/"},
+    OfficialForm{"mdac", "MDAC arrival card", hosts::kMalaysiaOnline, "/"},
+    OfficialForm{"arrival", "TDAC arrival card", hosts::kTdac, "/"},
+};
+
+constexpr std::array kCatalogueHosts{hosts::kTm30,          hosts::kTdac,          hosts::kThaiEvisa,
+                                     hosts::kThaiPrivilege, hosts::kThaiImmigration, hosts::kSingaporeIca,
+                                     hosts::kSingaporeEservices, hosts::kMalaysiaOnline, hosts::kMalaysiaEvisa};
+
+std::string lowerAscii(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+bool isCatalogueHost(const std::string& host) {
+    for (const char* h : kCatalogueHosts)
+        if (host == lowerAscii(h)) return true;
+    return false;
+}
+
+}  // namespace
+
+std::string OfficialSiteGuard::officialHost(SupportedSite site) {
+    switch (site) {
+        case SupportedSite::tdac: return lowerAscii(hosts::kTdac);
+        case SupportedSite::tm30: return lowerAscii(hosts::kTm30);
+        case SupportedSite::genericVisa:
+        case SupportedSite::unknown: break;
+    }
+    return {};
+}
+
+std::optional<SiteWarning> OfficialSiteGuard::lookAlike(const Url& page) {
+    const std::string host = lowerAscii(page.host());
+    if (host.empty() || isCatalogueHost(host)) return std::nullopt;
+    for (const auto& form : kForms) {
+        if (host.find(form.word) == std::string::npos) continue;
+        return SiteWarning{"This is not the official site. The official " + std::string(form.title) +
+                               " is free: open " + form.host,
+                           "https://" + std::string(form.host) + std::string(form.path)};
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> OfficialSiteGuard::refusal(SupportedSite site, const std::optional<Url>& page) {
+    const std::string official = officialHost(site);
+    if (official.empty()) return std::nullopt;
+    if (page) {
+        if (auto warning = lookAlike(*page)) return warning->message;
+        if (lowerAscii(page->scheme()) == "https" && lowerAscii(page->host()) == official) return std::nullopt;
+    }
+    return "Autofill runs only on the official site: open https://" + official;
+}
+
+}  // namespace pelmora
