@@ -1,5 +1,7 @@
 #include "mrz_lines.h"
 
+#include "page_preparer.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -84,7 +86,7 @@ std::pair<double, double> fitLine(const std::vector<std::pair<double, double>>& 
 
 std::vector<LineBox> findMrzCandidates(Pix* page) {
     int width = pixGetWidth(page);
-    PixPtr binary(pixConvertTo1(page, 140));
+    PixPtr binary = inkMask(page);
     if (!binary) return {};
     int reach = std::max(9, width / 70);
     PixPtr closed(pixCloseBrick(nullptr, binary.get(), reach, 1));

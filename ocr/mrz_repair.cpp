@@ -104,19 +104,20 @@ MrzReading repairTd3(const std::vector<ClassScores>& c1, const std::vector<Class
         std::vector<int> positions;
         for (int p = f.from; p < f.from + f.length; ++p) positions.push_back(p);
         positions.push_back(f.check);
-        cheapestFix(r.line2, c2, positions, [&](const std::string& l) { return fieldOk(l, f); });
+        if (cheapestFix(r.line2, c2, positions, [&](const std::string& l) { return fieldOk(l, f); })) ++r.repairs;
     }
     if (!compositeOk(r.line2)) {
         // Only where every field's own check still holds afterwards.
         std::vector<int> positions;
         for (int p = 0; p < 44; ++p)
             if (p < 10 || (p >= 13 && p <= 19) || p >= 21) positions.push_back(p);
-        cheapestFix(r.line2, c2, positions, [&](const std::string& l) {
-            if (!compositeOk(l)) return false;
-            for (const auto& f : kFields)
-                if (fieldOk(r.line2, f) && !fieldOk(l, f)) return false;
-            return true;
-        });
+        if (cheapestFix(r.line2, c2, positions, [&](const std::string& l) {
+                if (!compositeOk(l)) return false;
+                for (const auto& f : kFields)
+                    if (fieldOk(r.line2, f) && !fieldOk(l, f)) return false;
+                return true;
+            }))
+            ++r.repairs;
     }
     r.checksPassed = td3ChecksPassed(r.line2);
     for (int i = 0; i < 44; ++i) total += scoreOf(c1[i], r.line1[i]) + scoreOf(c2[i], r.line2[i]);

@@ -10,6 +10,7 @@ namespace pelmora::ocr {
 struct MrzReading {
     std::string line1, line2;
     int checksPassed = 0;      // of the five check digits of line 2
+    int repairs = 0;           // characters of line 2 changed from the best-scoring glyph to make a check hold
     double confidence = 0;     // mean score of the chosen glyphs
 };
 

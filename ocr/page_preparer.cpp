@@ -4,17 +4,30 @@
 
 namespace pelmora::ocr {
 
+PixPtr inkMask(Pix* gray) {
+    // The window spans about one MRZ glyph at kPageWidth; the factor keeps flat noisy paper blank.
+    Pix* binary = nullptr;
+    if (pixSauvolaBinarize(gray, 16, 0.3f, 1, nullptr, nullptr, nullptr, &binary) != 0) return nullptr;
+    return PixPtr(binary);
+}
+
 PixPtr preparePage(Pix* gray) {
     float factor = static_cast<float>(kPageWidth) / static_cast<float>(pixGetWidth(gray));
     PixPtr scaled(pixScale(gray, factor, factor));
     if (!scaled) return nullptr;
-    // Even out the light, then push the paper to white (levels 0-70 %).
-    PixPtr flat(pixBackgroundNormSimple(scaled.get(), nullptr, nullptr));
+    // Stretch a dark or flat photo to the full range first: the background estimate below
+    // only trusts pixels brighter than its threshold.
+    l_uint32 low = 0, high = 255;
+    pixGetRankValue(scaled.get(), 1, 0.005f, &low);
+    pixGetRankValue(scaled.get(), 1, 0.97f, &high);
+    if (high - low >= 24) pixGammaTRC(scaled.get(), scaled.get(), 1.0f, static_cast<int>(low), static_cast<int>(high));
+    // Even out the light; the paper ends at 200, then at white without clipping faint ink.
+    PixPtr flat(pixBackgroundNorm(scaled.get(), nullptr, nullptr, 10, 15, 60, 40, 200, 2, 1));
     if (!flat) flat = std::move(scaled);
-    PixPtr white(pixGammaTRC(nullptr, flat.get(), 1.0f, 0, 178));
+    PixPtr white(pixGammaTRC(nullptr, flat.get(), 1.0f, 0, 200));
     if (!white) return flat;
 
-    PixPtr binary(pixConvertTo1(white.get(), 140));
+    PixPtr binary = inkMask(white.get());
     l_float32 angle = 0, confidence = 0;
     if (binary && pixFindSkewSweepAndSearch(binary.get(), &angle, &confidence, 2, 1, 12.0f, 1.0f, 0.02f) == 0 &&
         confidence > 2.0f && std::fabs(angle) >= 0.1f) {

@@ -8,4 +8,8 @@ inline constexpr int kPageWidth = 1400;
 // Grey page at a width near kPageWidth, paper whitened, rotated by its detected skew.
 PixPtr preparePage(Pix* gray);
 
+// Ink as 1 bpp, each pixel against its own neighbourhood (Sauvola), so that shadows, glare and
+// low contrast leave the glyphs whole where one global threshold loses them.
+PixPtr inkMask(Pix* gray);
+
 }  // namespace pelmora::ocr

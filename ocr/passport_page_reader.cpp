@@ -1,5 +1,6 @@
 #include "passport_page_reader.h"
 
+#include "mrz_band.h"
 #include "page_preparer.h"
 #include "page_text_reader.h"
 
@@ -9,10 +10,12 @@
 namespace pelmora::ocr {
 namespace {
 
-bool better(const MrzReading& a, const MrzReading& b) {
-    if (a.checksPassed != b.checksPassed) return a.checksPassed > b.checksPassed;
-    return a.confidence > b.confidence;
-}
+// A repair can make nearly any one check hold, and junk passes a check one time in ten: checks
+// that held unrepaired count, and so does how well the glyphs match (0.1 of it is worth a check).
+double weight(const MrzReading& r) { return r.checksPassed - r.repairs + 10 * r.confidence; }
+bool better(const MrzReading& a, const MrzReading& b) { return weight(a) > weight(b); }
+
+bool certain(const MrzReading& r) { return r.checksPassed == 5 && r.repairs == 0 && r.confidence >= 0.8; }
 
 std::vector<ClassScores> classify(const GlyphModel& model, const std::vector<Feature>& cells) {
     std::vector<ClassScores> out;
@@ -34,21 +37,35 @@ LineBox dataPage(Pix* page, const LineBox& l1, const LineBox& l2) {
 // A reading we trust enough to print: some check digits hold, or the glyphs match well.
 bool plausible(const MrzReading& r) { return r.checksPassed >= 2 || r.confidence >= 0.75; }
 
-}  // namespace
-
-std::optional<MrzFind> findMrz(Pix* page, const GlyphModel& model) {
-    auto lines = findMrzCandidates(page);
-    auto pairs = mrzPairs(lines);
+// The best reading of up to `maxPairs` stacked line pairs of `image`.
+std::optional<MrzFind> readPairs(Pix* image, const GlyphModel& model, int maxPairs) {
+    auto lines = findMrzCandidates(image);
     std::optional<MrzFind> found;
     int tried = 0;
-    for (auto [i, j] : pairs) {
-        if (++tried > 8) break;
-        auto top = cellFeatures(page, lines[i]);
-        auto bottom = top ? cellFeatures(page, lines[j]) : std::nullopt;
+    for (auto [i, j] : mrzPairs(lines)) {
+        if (++tried > maxPairs) break;
+        auto top = cellFeatures(image, lines[i]);
+        auto bottom = top ? cellFeatures(image, lines[j]) : std::nullopt;
         if (!top || !bottom) continue;
         auto reading = repairTd3(classify(model, *top), classify(model, *bottom));
         if (!found || better(reading, found->reading)) found = MrzFind{reading, lines[i], lines[j], 0};
-        if (found->reading.checksPassed == 5) break;
+        if (certain(found->reading)) break;
+    }
+    return found;
+}
+
+}  // namespace
+
+std::optional<MrzFind> findMrz(Pix* page, const GlyphModel& model) {
+    auto found = readPairs(page, model, 8);
+    if (found && certain(found->reading)) return found;
+    // Still turned, keystoned or small: read the zone again from each band cut square to its rows.
+    for (auto& band : rectifiedBands(page, 4)) {
+        auto inBand = readPairs(band.gray.get(), model, 2);
+        if (inBand && (!found || better(inBand->reading, found->reading))) {
+            found = MrzFind{inBand->reading, band.line1, band.line2, 0};
+            if (certain(found->reading)) break;
+        }
     }
     return found;
 }
@@ -73,7 +90,7 @@ std::vector<std::string> readPassportPage(const LoadedImage& image, const GlyphM
             best = found;
             best->orientation = static_cast<int>(k);
         }
-        if (best && best->reading.checksPassed == 5) break;
+        if (best && certain(best->reading)) break;
     }
     bool haveMrz = best && plausible(best->reading);
     Pix* page = haveMrz ? pages[best->orientation].get() : pages[0].get();

@@ -1,0 +1,31 @@
+#pragma once
+// The two-line machine-readable zone found by its texture and cut out square to its lines:
+// for pages that are still turned, photographed at an angle, or small.
+#include <vector>
+
+#include "mrz_lines.h"
+#include "pix.h"
+
+namespace pelmora::ocr {
+
+// A long run of glyphs of one height, as the line through its middle: y = a + b x, x0 <= x <= x1.
+struct TextRow {
+    double x0 = 0, x1 = 0, a = 0, b = 0, height = 0;
+    double yAt(double x) const { return a + b * x; }
+};
+
+// Rows of `page` long and thin enough to be MRZ lines (any slant up to about 12°), top to bottom.
+std::vector<TextRow> findTextRows(Pix* page);
+
+struct Band {
+    PixPtr gray;
+    LineBox line1, line2;  // where the two rows lie on the page
+};
+
+// Each pair of rows stacked like the two MRZ lines, mapped by a homography from the quadrilateral
+// around them onto an upright grey band at no less than kBandPitch pixels per glyph. Bottom-most
+// pairs first.
+inline constexpr int kBandPitch = 32;
+std::vector<Band> rectifiedBands(Pix* page, int maxBands);
+
+}  // namespace pelmora::ocr
