@@ -127,7 +127,7 @@ std::vector<Band> rectifiedBands(Pix* page, int maxBands) {
                 continue;
             // The quadrilateral: each row's own ends, half a line beyond its edges and a glyph to the sides.
             double length = (top.x1 - top.x0 + bottom.x1 - bottom.x0) / 2;
-            double glyph = length / 44, mx = 1.2 * glyph, my = 0.9 * h;
+            double glyph = length / 44, mx = 0.7 * glyph, my = 0.9 * h;
             double lx = std::min(top.x0, bottom.x0) - mx, rx = std::max(top.x1, bottom.x1) + mx;
             double src[4][2] = {{lx, top.yAt(lx) - my},
                                 {rx, top.yAt(rx) - my},

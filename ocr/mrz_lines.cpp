@@ -148,13 +148,14 @@ std::optional<std::vector<Feature>> cellFeatures(Pix* page, const LineBox& box) 
     PixPtr binary(pixThresholdToBinary(crop.get(), threshold + 1));
     auto rects = components(binary.get());
 
-    // Glyph-sized pieces near the line's middle.
+    // Glyph-sized pieces near the line's middle; one that touches a side of the crop is the
+    // edge of the page or of a cut-out band, not a glyph.
     double lineMid = (box.y - y0) + box.h / 2.0;
     std::vector<Rect> glyphs;
     for (const auto& r : rects) {
         double mid = (r.y0 + r.y1) / 2.0;
         if (r.h() >= 0.3 * box.h && r.h() <= 1.5 * box.h && std::fabs(mid - lineMid) < 0.45 * box.h &&
-            r.w() <= 2.5 * box.h)
+            r.w() <= 2.5 * box.h && r.x0 > 0 && r.x1 < cw)
             glyphs.push_back(r);
     }
     if (glyphs.size() < 12) return std::nullopt;

@@ -93,6 +93,9 @@ MrzReading repairTd3(const std::vector<ClassScores>& c1, const std::vector<Class
     // Line 1: "P", the type, then letters and fillers only.
     r.line1 = "P";
     for (int i = 1; i < 44; ++i) r.line1.push_back(best(c1[i], kLetter | kFiller));
+    // Name parts are joined by one filler, surname and given names by two: three in a row end
+    // the name, and only fillers follow.
+    if (auto end = r.line1.find("<<<", 5); end != std::string::npos) r.line1.replace(end, 44 - end, 44 - end, '<');
     for (int i = 0; i < 44; ++i) {
         char c = line2Kind(i) == (kLetter | kFiller) && i == 20 ? best(c2[i], kLetter | kFiller, "MF<")
                                                                  : best(c2[i], line2Kind(i));

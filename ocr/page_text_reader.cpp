@@ -4,14 +4,16 @@
 #include <tesseract/resultiterator.h>
 
 #include <memory>
+#include <string>
 #include <stdexcept>
 
 namespace pelmora::ocr {
 
-std::vector<std::string> readPageText(Pix* page, const LineBox& region, const std::vector<LineBox>& skip) {
+std::vector<std::string> readPageText(Pix* page, const LineBox& region, const std::vector<LineBox>& skip,
+                                      const char* languages) {
     tesseract::TessBaseAPI api;
-    if (api.Init(nullptr, "eng+chi_sim+tha", tesseract::OEM_LSTM_ONLY) != 0)
-        throw std::runtime_error("tesseract: cannot load the eng, chi_sim and tha models");
+    if (api.Init(nullptr, languages, tesseract::OEM_LSTM_ONLY) != 0)
+        throw std::runtime_error(std::string("tesseract: cannot load the models ") + languages);
     api.SetVariable("debug_file", "/dev/null");
     api.SetPageSegMode(tesseract::PSM_AUTO);
     api.SetImage(page);

@@ -34,8 +34,12 @@ LineBox dataPage(Pix* page, const LineBox& l1, const LineBox& l2) {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
-// A reading we trust enough to print: some check digits hold, or the glyphs match well.
-bool plausible(const MrzReading& r) { return r.checksPassed >= 2 || r.confidence >= 0.75; }
+// Right of the photo, which takes the left third of a TD3 page, above the zone.
+LineBox printedFields(Pix* page, const LineBox& l1, const LineBox& l2) {
+    auto whole = dataPage(page, l1, l2);
+    int cut = whole.w * 3 / 10;
+    return {whole.x + cut, whole.y, whole.w - cut, std::max(0, std::min(l1.y, l2.y) - whole.y)};
+}
 
 // The best reading of up to `maxPairs` stacked line pairs of `image`.
 std::optional<MrzFind> readPairs(Pix* image, const GlyphModel& model, int maxPairs) {
@@ -70,7 +74,7 @@ std::optional<MrzFind> findMrz(Pix* page, const GlyphModel& model) {
     return found;
 }
 
-std::vector<std::string> readPassportPage(const LoadedImage& image, const GlyphModel& model) {
+TurnedMrz findMrzInAnyTurn(const LoadedImage& image, const GlyphModel& model) {
     // EXIF can contradict the pixels, and photos come in any turn: the check digits decide.
     std::vector<PixPtr> turns;
     turns.push_back(clonePix(image.gray.get()));
@@ -79,33 +83,47 @@ std::vector<std::string> readPassportPage(const LoadedImage& image, const GlyphM
     turns.emplace_back(pixRotate180(nullptr, image.gray.get()));
     turns.emplace_back(pixRotate90(image.gray.get(), -1));
 
-    std::vector<PixPtr> pages(turns.size());
-    std::optional<MrzFind> best;
+    TurnedMrz out;
+    out.pages.resize(turns.size());
     for (std::size_t k = 0; k < turns.size(); ++k) {
         if (!turns[k]) continue;
-        pages[k] = preparePage(turns[k].get());
-        if (!pages[k]) continue;
-        auto found = findMrz(pages[k].get(), model);
-        if (found && (!best || better(found->reading, best->reading))) {
-            best = found;
-            best->orientation = static_cast<int>(k);
+        out.pages[k] = preparePage(turns[k].get());
+        if (!out.pages[k]) continue;
+        auto found = findMrz(out.pages[k].get(), model);
+        if (found && (!out.best || better(found->reading, out.best->reading))) {
+            out.best = found;
+            out.best->orientation = static_cast<int>(k);
         }
-        if (best && certain(best->reading)) break;
+        if (out.best && certain(out.best->reading)) break;
     }
-    bool haveMrz = best && plausible(best->reading);
+    return out;
+}
+
+bool trusted(const MrzReading& r) {
+    // Two repairs can conspire to pass a check with a wrong glyph: allow one.
+    return r.confidence >= 0.75 && ((r.checksPassed == 5 && r.repairs <= 1) || (r.checksPassed == 4 && r.repairs == 0));
+}
+
+std::vector<std::string> readPassportPage(const LoadedImage& image, const GlyphModel& model) {
+    auto [pages, best] = findMrzInAnyTurn(image, model);
+    bool haveMrz = best && trusted(best->reading);
     Pix* page = haveMrz ? pages[best->orientation].get() : pages[0].get();
     if (!page) throw std::runtime_error("cannot prepare the image");
 
-    std::vector<LineBox> skip;
-    LineBox region;
-    if (haveMrz) {
-        skip = {best->line1, best->line2};
-        if (best->reading.checksPassed >= 4) region = dataPage(page, best->line1, best->line2);
+    std::vector<std::string> lines;
+    if (haveMrz && best->reading.checksPassed == 5) {
+        // The zone proves every field a profile needs: of the printed page only place of birth
+        // and date of issue are left, printed in Latin letters beside the photo.
+        lines = readPageText(page, printedFields(page, best->line1, best->line2), {best->line1, best->line2}, "eng");
+    } else if (haveMrz) {
+        lines = readPageText(page, dataPage(page, best->line1, best->line2), {best->line1, best->line2}, kAllScripts);
+    } else {
+        lines = readPageText(page, {}, {}, kAllScripts);
     }
-    auto lines = readPageText(page, region, skip);
+    // Ours are the zone's lines; Tesseract's own reading of a zone is junk that would stand in
+    // front of them, or, with no zone of ours, give names that nothing proved.
+    std::erase_if(lines, [](const std::string& l) { return l.find("<<") != std::string::npos; });
     if (haveMrz) {
-        // Ours are the zone's lines; stray "<<" elsewhere would stand in front of them.
-        std::erase_if(lines, [](const std::string& l) { return l.find("<<") != std::string::npos; });
         lines.push_back(best->reading.line1);
         lines.push_back(best->reading.line2);
     }

@@ -20,6 +20,17 @@ struct MrzFind {
 // the most passing check digits (then the highest glyph scores) wins.
 std::optional<MrzFind> findMrz(Pix* page, const GlyphModel& model);
 
+struct TurnedMrz {
+    std::vector<PixPtr> pages;    // the prepared page of each turn tried
+    std::optional<MrzFind> best;  // `orientation` indexes `pages`
+};
+
+// The image as it comes, as stored and in each quarter turn, until a zone is read for certain.
+TurnedMrz findMrzInAnyTurn(const LoadedImage& image, const GlyphModel& model);
+
+// Line 2 held enough check digits on its own and the glyphs match well: safe to print.
+bool trusted(const MrzReading& r);
+
 // Everything pelmora-ocr prints: the visual zone's lines in reading order, then the two MRZ lines.
 std::vector<std::string> readPassportPage(const LoadedImage& image, const GlyphModel& model);
 
