@@ -146,3 +146,29 @@ TEST_F(PelmoraOcr, APageWithoutItsMrzProvesNothingAndInventsNothing) {
     EXPECT_EQ(fieldSourceName(r.sources.at("lastName")), "notFound");
     EXPECT_EQ(fieldSourceName(r.sources.at("passportNo")), "notFound");
 }
+
+TEST_F(PelmoraOcr, ReadsTheMrzOfHandHeldPhotosExactly) {
+    // A page at an angle (keystone, turned, a glare spot) and one in dim, flat light, both small
+    // noisy JPEGs.
+    for (const char* name : {"photo-at-an-angle", "photo-in-dim-light"}) {
+        SCOPED_TRACE(name);
+        auto want = nlohmann::json::parse(test::readFixture(std::string("passports/") + name + ".json"));
+        auto r = recognise(fixture(std::string(name) + ".jpg"));
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        auto got = lines(r.out);
+        ASSERT_GE(got.size(), 2u);
+        EXPECT_EQ(got[got.size() - 2], want["mrz1"].get<std::string>());
+        EXPECT_EQ(got.back(), want["mrz2"].get<std::string>());
+    }
+}
+
+TEST_F(PelmoraOcr, AZoneItCannotProveGivesNoZoneLines) {
+    // Dark, noisy and at an angle: whatever "<<" line comes out is the true zone line, never a
+    // guess for names or numbers to come from.
+    auto want = nlohmann::json::parse(test::readFixture("passports/photo-hard-to-read.json"));
+    auto r = recognise(fixture("photo-hard-to-read.jpg"));
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    for (const auto& l : lines(r.out))
+        if (l.find("<<") != std::string::npos)
+            EXPECT_TRUE(l == want["mrz1"].get<std::string>() || l == want["mrz2"].get<std::string>()) << l;
+}
