@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <string>
+
+#include "core/icao_countries.h"
 
 namespace pelmora::ocr {
 namespace {
@@ -115,6 +118,8 @@ std::vector<std::string> readPassportPage(const LoadedImage& image, const GlyphM
         // The zone proves every field a profile needs: of the printed page only place of birth
         // and date of issue are left, printed in Latin letters beside the photo.
         lines = readPageText(page, printedFields(page, best->line1, best->line2), {best->line1, best->line2}, "eng");
+        if (const auto* country = icao::byCode(best->reading.line2.substr(10, 3)))
+            lines.insert(lines.begin(), "NATIONALITY " + std::string(country->nationality));
     } else if (haveMrz) {
         lines = readPageText(page, dataPage(page, best->line1, best->line2), {best->line1, best->line2}, kAllScripts);
     } else {

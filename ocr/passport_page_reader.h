@@ -32,6 +32,8 @@ TurnedMrz findMrzInAnyTurn(const LoadedImage& image, const GlyphModel& model);
 bool trusted(const MrzReading& r);
 
 // Everything pelmora-ocr prints: the visual zone's lines in reading order, then the two MRZ lines.
+// With the zone proven, first a line "NATIONALITY WORD" from its nationality code, and of the
+// visual zone only the part beside the photo.
 std::vector<std::string> readPassportPage(const LoadedImage& image, const GlyphModel& model);
 
 }  // namespace pelmora::ocr
