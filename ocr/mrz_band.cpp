@@ -89,16 +89,7 @@ std::vector<TextRow> findTextRows(Pix* page) {
         if (row && row->height >= 6 && row->height <= width * 0.08 && w >= 3 * row->height && std::fabs(row->b) < 0.22)
             rows.push_back(*row);
     }
-    for (bool merged = true; merged;) {
-        merged = false;
-        for (std::size_t i = 0; i < rows.size() && !merged; ++i)
-            for (std::size_t j = i + 1; j < rows.size() && !merged; ++j)
-                if (joinable(rows[i], rows[j], reach)) {
-                    rows[i] = joined(rows[i], rows[j]);
-                    rows.erase(rows.begin() + static_cast<long>(j));
-                    merged = true;
-                }
-    }
+    joinAll(rows, [&](const TextRow& p, const TextRow& q) { return joinable(p, q, reach); }, joined);
     std::erase_if(rows, [&](const TextRow& r) { return r.x1 - r.x0 < width * 0.3 || r.x1 - r.x0 < 12 * r.height; });
     std::sort(rows.begin(), rows.end(), [](const TextRow& p, const TextRow& q) { return p.yAt(p.x0) < q.yAt(q.x0); });
     return rows;

@@ -93,21 +93,17 @@ std::vector<LineBox> findMrzCandidates(Pix* page) {
     auto rects = components(closed.get());
     // Glue pieces of one row that a wider gap split.
     std::sort(rects.begin(), rects.end(), [](const Rect& a, const Rect& b) { return a.x0 < b.x0; });
-    for (bool merged = true; merged;) {
-        merged = false;
-        for (std::size_t i = 0; i < rects.size() && !merged; ++i)
-            for (std::size_t j = i + 1; j < rects.size() && !merged; ++j) {
-                auto &a = rects[i], &b = rects[j];
-                int overlap = std::min(a.y1, b.y1) - std::max(a.y0, b.y0);
-                int gap = std::max(a.x0, b.x0) - std::min(a.x1, b.x1);
-                if (overlap > 0.6 * std::min(a.h(), b.h()) && gap < 3 * reach &&
-                    std::max(a.h(), b.h()) < 1.6 * std::min(a.h(), b.h())) {
-                    a = {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
-                    rects.erase(rects.begin() + static_cast<long>(j));
-                    merged = true;
-                }
-            }
-    }
+    joinAll(
+        rects,
+        [&](const Rect& a, const Rect& b) {
+            int overlap = std::min(a.y1, b.y1) - std::max(a.y0, b.y0);
+            int gap = std::max(a.x0, b.x0) - std::min(a.x1, b.x1);
+            return overlap > 0.6 * std::min(a.h(), b.h()) && gap < 3 * reach &&
+                   std::max(a.h(), b.h()) < 1.6 * std::min(a.h(), b.h());
+        },
+        [](const Rect& a, const Rect& b) {
+            return Rect{std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+        });
     std::vector<LineBox> lines;
     for (const auto& r : rects)
         if (r.w() >= width * 0.3 && r.h() >= 8 && r.h() <= width * 0.08 && r.w() >= 12 * r.h())

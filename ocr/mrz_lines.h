@@ -14,6 +14,22 @@ struct LineBox {
     int x = 0, y = 0, w = 0, h = 0;
 };
 
+// Replaces pairs of `items` for which `joinable` holds by `join` of them until none is left:
+// pieces of one text row that a wide gap split.
+template <typename T, typename Joinable, typename Join>
+void joinAll(std::vector<T>& items, Joinable joinable, Join join) {
+    for (bool joined = true; joined;) {
+        joined = false;
+        for (std::size_t i = 0; i < items.size() && !joined; ++i)
+            for (std::size_t j = i + 1; j < items.size() && !joined; ++j)
+                if (joinable(items[i], items[j])) {
+                    items[i] = join(items[i], items[j]);
+                    items.erase(items.begin() + static_cast<long>(j));
+                    joined = true;
+                }
+    }
+}
+
 // Long, thin text lines that could be MRZ lines, top to bottom.
 std::vector<LineBox> findMrzCandidates(Pix* page);
 

@@ -49,14 +49,23 @@ protected:
 }  // namespace
 
 TEST_F(PelmoraOcr, ReadsTheMrzOfAPhotographedPageExactly) {
-    for (const char* file : {"good-page.jpg", "good-page.heic"}) {
-        SCOPED_TRACE(file);
-        auto r = recognise(fixture(file));
+    struct Row {
+        const char* image;
+        const char* truth;
+    };
+    // A mild photo as JPEG and HEIC; a hand-held one at an angle (keystone, turned, a glare
+    // spot); one in dim, flat light. The last two are small noisy JPEGs.
+    for (const auto& row : {Row{"good-page.jpg", "good-page.json"}, Row{"good-page.heic", "good-page.json"},
+                            Row{"photo-at-an-angle.jpg", "photo-at-an-angle.json"},
+                            Row{"photo-in-dim-light.jpg", "photo-in-dim-light.json"}}) {
+        SCOPED_TRACE(row.image);
+        auto want = nlohmann::json::parse(test::readFixture(std::string("passports/") + row.truth));
+        auto r = recognise(fixture(row.image));
         ASSERT_EQ(r.exitCode, 0) << r.err;
         auto got = lines(r.out);
         ASSERT_GE(got.size(), 2u);
-        EXPECT_EQ(got[got.size() - 2], truth["mrz1"].get<std::string>());
-        EXPECT_EQ(got.back(), truth["mrz2"].get<std::string>());
+        EXPECT_EQ(got[got.size() - 2], want["mrz1"].get<std::string>());
+        EXPECT_EQ(got.back(), want["mrz2"].get<std::string>());
     }
 }
 
@@ -145,21 +154,6 @@ TEST_F(PelmoraOcr, APageWithoutItsMrzProvesNothingAndInventsNothing) {
     // The names and the number are only in the zone the page no longer has.
     EXPECT_EQ(fieldSourceName(r.sources.at("lastName")), "notFound");
     EXPECT_EQ(fieldSourceName(r.sources.at("passportNo")), "notFound");
-}
-
-TEST_F(PelmoraOcr, ReadsTheMrzOfHandHeldPhotosExactly) {
-    // A page at an angle (keystone, turned, a glare spot) and one in dim, flat light, both small
-    // noisy JPEGs.
-    for (const char* name : {"photo-at-an-angle", "photo-in-dim-light"}) {
-        SCOPED_TRACE(name);
-        auto want = nlohmann::json::parse(test::readFixture(std::string("passports/") + name + ".json"));
-        auto r = recognise(fixture(std::string(name) + ".jpg"));
-        ASSERT_EQ(r.exitCode, 0) << r.err;
-        auto got = lines(r.out);
-        ASSERT_GE(got.size(), 2u);
-        EXPECT_EQ(got[got.size() - 2], want["mrz1"].get<std::string>());
-        EXPECT_EQ(got.back(), want["mrz2"].get<std::string>());
-    }
 }
 
 TEST_F(PelmoraOcr, AZoneItCannotProveGivesNoZoneLines) {
