@@ -1,11 +1,14 @@
 // pelmora-ocr IMAGE: prints the passport page's text lines, the visual zone's first and the
 // machine-readable zone's two lines last. "ERR:LOAD" (exit 2) when IMAGE cannot be loaded,
-// "ERR:CG" (exit 3) when its pixels cannot be decoded. Writes nothing to disk.
+// "ERR:CG" (exit 3) when its pixels cannot be decoded; either way the reason goes to standard
+// error, for the user ("file not found", "not a JPEG, PNG or HEIC image", ...). Writes nothing to disk.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <new>
 #include <string_view>
 
 #include "core/embedded.h"
@@ -25,14 +28,23 @@ int main(int argc, char** argv) {
         return 64;
     }
     setMsgSeverity(L_SEVERITY_NONE);
-    auto image = pelmora::ocr::loadImage(argv[1]);
-    if (image.status == pelmora::ocr::LoadStatus::NotLoadable) {
-        std::puts("ERR:LOAD");
-        return 2;
+    // The decoders' own warnings ("Premature end of JPEG file") would reach the user before
+    // our reason: they are silenced while loading.
+    const int savedStderr = dup(STDERR_FILENO);
+    if (int null = open("/dev/null", O_WRONLY | O_CLOEXEC); null >= 0) {
+        dup2(null, STDERR_FILENO);
+        close(null);
     }
-    if (image.status == pelmora::ocr::LoadStatus::NoBitmap) {
-        std::puts("ERR:CG");
-        return 3;
+    auto image = pelmora::ocr::loadImage(argv[1]);
+    if (savedStderr >= 0) {
+        dup2(savedStderr, STDERR_FILENO);
+        close(savedStderr);
+    }
+    if (image.status != pelmora::ocr::LoadStatus::Ok) {
+        const bool loadable = image.status == pelmora::ocr::LoadStatus::NoBitmap;
+        std::puts(loadable ? "ERR:CG" : "ERR:LOAD");
+        std::fprintf(stderr, "%s\n", image.error.c_str());
+        return loadable ? 3 : 2;
     }
     try {
         auto model = pelmora::ocr::GlyphModel::fromPgm(pelmora::embeddedFile("ocr/model/mrz-ocrb.pgm"));
@@ -42,6 +54,9 @@ int main(int argc, char** argv) {
         std::fwrite(out.data(), 1, out.size(), stdout);
         std::fputc('\n', stdout);
         return 0;
+    } catch (const std::bad_alloc&) {
+        std::fputs("out of memory\n", stderr);
+        return 1;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

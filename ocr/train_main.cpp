@@ -36,7 +36,7 @@ int evalLines(const std::string& dir) {
         ++lines;
         chars += kTd3Length;
         std::string read = "(not found)";
-        auto image = loadImage(dir + "/" + name + ".tif");
+        auto image = loadImage(dir + "/" + name + ".tif", ImageFormats::AnyFormat);
         if (image.status == LoadStatus::Ok) {
             auto page = preparePage(image.gray.get());
             auto found = findMrzCandidates(page.get());
@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
         std::string path, l1, l2;
         if (!std::getline(fields, path, '\t') || !std::getline(fields, l1, '\t') || !std::getline(fields, l2)) continue;
         ++images;
-        auto image = loadImage(path);
+        auto image = loadImage(path, ImageFormats::AnyFormat);
         if (image.status != LoadStatus::Ok) continue;
         auto page = preparePage(image.gray.get());
         auto lines = findMrzCandidates(page.get());

@@ -77,6 +77,12 @@ public:
         timeLimits.push_back(timeLimit);
         co_return respond(argv);
     }
+    std::vector<ProcessConfinement> confinements;  // of the confined runs, in order
+    Task<ProcessResult> runConfined(std::vector<std::string> argv, std::optional<std::chrono::milliseconds> timeLimit,
+                                    ProcessConfinement confinement) override {
+        confinements.push_back(std::move(confinement));
+        return run(std::move(argv), timeLimit);
+    }
 };
 
 // Records every call by name ("load https://x", "reload", "setCookie name") in `log`.

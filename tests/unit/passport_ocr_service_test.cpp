@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <csignal>
 #include <cstdlib>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -56,6 +58,25 @@ TEST(PassportOcrService, RunsTheRecogniserWithTheImageAsItsOneArgument) {
     EXPECT_EQ(p.dateOfBirth, "1974-08-12");
 }
 
+// The image comes from the user's disk and may be crafted: the recogniser may read it and
+// nothing else of ours, within limits, and never gets the session bus.
+TEST(PassportOcrService, RunsTheRecogniserConfinedToTheImage) {
+    ScopedEnv env("PELMORA_OCR", "/opt/pelmora/pelmora-ocr");
+    auto runner = std::make_shared<FakeProcessRunner>();
+    PassportOcrService service(runner);
+    runTask(service.parseImage("scans/page.jpg"));
+    const auto image = (std::filesystem::current_path() / "scans/page.jpg").string();
+    ASSERT_EQ(runner->confinements.size(), 1u);
+    EXPECT_EQ(runner->calls[0], (std::vector<std::string>{"/opt/pelmora/pelmora-ocr", image}));
+    const auto& c = runner->confinements[0];
+    EXPECT_EQ(c.readablePaths, std::vector<std::string>{image});
+    for (const char* name : {"DBUS_SESSION_BUS_ADDRESS", "DBUS_SYSTEM_BUS_ADDRESS", "XDG_RUNTIME_DIR", "DISPLAY",
+                             "WAYLAND_DISPLAY", "HOME"})
+        EXPECT_EQ(std::count(c.keptEnvironment.begin(), c.keptEnvironment.end(), name), 0) << name;
+    EXPECT_EQ(c.maxAddressSpaceBytes, kRecogniserAddressSpace);
+    EXPECT_EQ(c.maxCpuTime, kRecogniserCpuTime);
+}
+
 TEST(PassportOcrService, NonZeroExitFailsWithStandardErrorOnly) {
     struct Row {
         int code;
@@ -63,7 +84,8 @@ TEST(PassportOcrService, NonZeroExitFailsWithStandardErrorOnly) {
     };
     for (const auto& row : std::vector<Row>{{2, "ERR:LOAD\n", "", "OCR failed: "},
                                             {3, "ERR:CG\n", "bad bitmap\n", "OCR failed: bad bitmap\n"},
-                                            {1, "", "tesseract: no eng data", "OCR failed: tesseract: no eng data"}}) {
+                                            {1, "", "tesseract: no eng data", "OCR failed: tesseract: no eng data"},
+                                            {128 + SIGXCPU, "", "", "OCR failed: the recogniser used up its 30 s of processor time"}}) {
         auto runner = std::make_shared<FakeProcessRunner>();
         runner->respond = [&](const std::vector<std::string>&) { return ProcessResult{row.code, row.out, row.err}; };
         PassportOcrService service(runner);

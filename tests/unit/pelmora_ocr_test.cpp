@@ -1,6 +1,7 @@
 // The built pelmora-ocr on small committed pages, alone and behind PassportOcrService.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -82,32 +83,70 @@ TEST_F(PelmoraOcr, ServiceReadsTheProfile) {
     EXPECT_EQ(p.dateOfBirth, truth["dateOfBirth"]);
 }
 
-TEST_F(PelmoraOcr, FilesThatAreNoImages) {
-    struct Row {
-        const char* file;
-        int code;
-        const char* marker;
-    };
-    for (const auto& row : {Row{"not-an-image.jpg", 2, "ERR:LOAD"}, Row{"truncated.jpg", 3, "ERR:CG"},
-                            Row{"no-such-file.png", 2, "ERR:LOAD"}}) {
-        SCOPED_TRACE(row.file);
-        auto r = recognise(fixture(row.file));
-        EXPECT_EQ(r.exitCode, row.code);
-        EXPECT_EQ(r.out, std::string(row.marker) + "\n");
-    }
-}
+namespace {
 
-TEST_F(PelmoraOcr, ServiceFailureCarriesOnlyStandardError) {
+struct HostileRow {
+    const char* name;
+    std::string file;  // in the fixtures, or the link to /dev/zero
+    int exitCode;
+    const char* marker;
+    std::string reason;  // what the user reads after "OCR failed: "
+};
+
+void PrintTo(const HostileRow& r, std::ostream* os) { *os << r.name; }
+
+const std::string kNotAnImage = "not a JPEG, PNG or HEIC image";
+const std::string kDevZeroLink = "dev-zero.jpg";
+
+class HostileFiles : public testing::TestWithParam<HostileRow> {
+protected:
+    std::filesystem::path dir = std::filesystem::temp_directory_path() / ("pelmora-hostile-" + std::to_string(getpid()));
+    void SetUp() override {
+        ASSERT_TRUE(std::filesystem::exists(kOcr)) << kOcr << " was not built";
+        std::filesystem::create_directories(dir);
+        std::filesystem::create_symlink("/dev/zero", dir / kDevZeroLink);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+    std::string path(const std::string& file) const {
+        return file == kDevZeroLink ? (dir / file).string() : fixture(file);
+    }
+};
+
+}  // namespace
+
+// Each is refused from its first bytes or its header, before any pixel is decoded: alone, and
+// behind the service, which runs the recogniser within its memory and processor limits.
+TEST_P(HostileFiles, RefusedWithAClearReason) {
+    const auto& row = GetParam();
+    auto r = recognise(path(row.file));
+    EXPECT_EQ(r.exitCode, row.exitCode);
+    EXPECT_EQ(r.out, std::string(row.marker) + "\n");
+    EXPECT_EQ(r.err, row.reason + "\n");
+
     setenv("PELMORA_OCR", kOcr.c_str(), 1);
     PassportOcrService service(std::make_shared<SubprocessRunner>());
     try {
-        runTask(service.parseImage(fixture("not-an-image.jpg")), std::chrono::seconds(60));
+        runTask(service.parseImage(path(row.file)), std::chrono::seconds(60));
         ADD_FAILURE() << "no failure";
     } catch (const PassportOcrError& e) {
-        EXPECT_EQ(std::string(e.what()), "OCR failed: ");
+        EXPECT_EQ(std::string(e.what()), "OCR failed: " + row.reason + "\n");
     }
     unsetenv("PELMORA_OCR");
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, HostileFiles,
+    testing::Values(
+        HostileRow{"TextNamedJpg", "not-an-image.jpg", 2, "ERR:LOAD", kNotAnImage},
+        HostileRow{"Jpeg2000NamedJpg", "jpeg2000-named.jpg", 2, "ERR:LOAD", kNotAnImage},
+        HostileRow{"DevZeroNamedJpg", kDevZeroLink, 2, "ERR:LOAD", kNotAnImage},
+        HostileRow{"MissingFile", "no-such-file.png", 2, "ERR:LOAD", "file not found"},
+        HostileRow{"TruncatedJpeg", "truncated.jpg", 3, "ERR:CG", "cannot decode the image (damaged or incomplete file)"},
+        // One colour, so the file is small: 400 Mpx once decoded.
+        HostileRow{"HugePng", "huge-20000x20000.png", 2, "ERR:LOAD", "image too large (20000\u00d720000)"},
+        HostileRow{"TallPng", "tall-200x40000.png", 2, "ERR:LOAD",
+                   "image too elongated for a passport page (200\u00d740000)"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 namespace {
 

@@ -8,6 +8,7 @@
 
 #include "features/profiles/passport_ocr_service.h"
 #include "platform/linux/subprocess_runner.h"
+#include "support/processes.h"
 #include "support/run_loop.h"
 
 using namespace pelmora;
@@ -25,23 +26,20 @@ void PrintTo(const Row& row, std::ostream* os) { *os << row.name; }
 
 const std::string kStopped = "OCR failed: no result within 3 s; the recogniser was stopped";
 
-// A helper process that has ended (a zombie waiting for its reaper counts as ended).
-bool running(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    if (!std::getline(stat, line)) return false;
-    auto close = line.rfind(')');
-    return close != std::string::npos && close + 2 < line.size() && line[close + 2] != 'Z';
-}
-
 class RecogniserFault : public ::testing::TestWithParam<Row> {
 protected:
     std::filesystem::path dir = std::filesystem::temp_directory_path() /
                                 ("pelmora-recogniser-" + std::to_string(getpid()) + "-" + std::to_string(counter_++));
     void SetUp() override { std::filesystem::create_directories(dir); }
     void TearDown() override { std::filesystem::remove_all(dir); }
+    // A helper's unique argument: the confined recogniser's helpers are out of the test's sight
+    // by process id (a namespace of their own) and by file (nothing writable).
+    const std::string helperArgument = "600." + std::to_string(getpid()) + std::to_string(counter_);
 
-    std::string writeRecogniser(const std::string& body) {
+    // "@HELPER@" in the body becomes `helperArgument`.
+    std::string writeRecogniser(std::string body) {
+        for (auto at = body.find("@HELPER@"); at != std::string::npos; at = body.find("@HELPER@"))
+            body.replace(at, 8, helperArgument);
         auto path = dir / "pelmora-ocr";
         std::ofstream(path) << "#!/bin/sh\n" << body << "\n";
         chmod(path.c_str(), 0755);
@@ -57,8 +55,7 @@ private:
 TEST_P(RecogniserFault, FailsClearlyAndStopsWhatItStarted) {
     const auto& row = GetParam();
     setenv("PELMORA_OCR", writeRecogniser(row.script).c_str(), 1);
-    const auto helperFile = dir / "helper.pid";
-    setenv("HELPER_PID_FILE", helperFile.c_str(), 1);
+    test::ProcessWatch helper(helperArgument);
     PassportOcrService service(std::make_shared<SubprocessRunner>(), std::chrono::seconds(3));
     std::string failure;
     try {
@@ -69,11 +66,9 @@ TEST_P(RecogniserFault, FailsClearlyAndStopsWhatItStarted) {
     }
     unsetenv("PELMORA_OCR");
     EXPECT_EQ(failure, row.failure);
-    if (std::filesystem::exists(helperFile)) {
-        pid_t helper = 0;
-        std::ifstream(helperFile) >> helper;
-        ASSERT_GT(helper, 0);
-        EXPECT_TRUE(pumpUntil([&] { return !running(helper); })) << "helper " << helper << " still runs";
+    if (row.script.find("@HELPER@") != std::string::npos) {
+        EXPECT_TRUE(helper.seen()) << "the helper never ran";
+        EXPECT_TRUE(pumpUntil([&] { return !helper.runningNow(); })) << "the helper still runs";
     }
 }
 
@@ -83,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"CrashesSilently", "kill -SEGV $$", "OCR failed: "},
         Row{"CrashesAfterAnError", "echo 'model file missing' >&2\nkill -ABRT $$", "OCR failed: model file missing\n"},
         Row{"Hangs", "sleep 600", kStopped},
-        Row{"HangsInAHelperThatHoldsThePipes", "sleep 600 &\necho $! > \"$HELPER_PID_FILE\"\nwait", kStopped},
+        Row{"HangsInAHelperThatHoldsThePipes", "sleep @HELPER@ &\nwait", kStopped},
         Row{"ClosesItsOutputAndHangs", "exec >&- 2>&-\nsleep 600", kStopped},
         Row{"PrintsBytesThatAreNotText", "printf '\\377\\376P<UTO\\200\\n'", "OCR failed: the recogniser's output is not UTF-8 text"},
         Row{"PrintsTextThatIsNoPassport", "printf 'lorem ipsum\\n<<<<\\n\\t\\n'", ""}),

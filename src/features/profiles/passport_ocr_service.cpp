@@ -2,7 +2,9 @@
 
 #include <glib.h>
 
+#include <csignal>
 #include <cstdlib>
+#include <filesystem>
 
 #include "core/install_paths.h"
 #include "features/profiles/passport_parser.h"
@@ -15,16 +17,35 @@ std::string PassportOcrService::recogniserPath() {
     return findHelperProgram("pelmora-ocr").value_or("pelmora-ocr");
 }
 
+ProcessConfinement recogniserConfinement(const std::string& imagePath) {
+    ProcessConfinement c;
+    c.readablePaths = {imagePath};
+    c.keptEnvironment = {"PATH", "LANG", "LANGUAGE", "LC_ALL", "LC_CTYPE", "LC_MESSAGES", "TZ",
+                         "LD_LIBRARY_PATH", "OMP_THREAD_LIMIT", "TESSDATA_PREFIX"};
+    if (const char* tessdata = std::getenv("TESSDATA_PREFIX"); tessdata && *tessdata)
+        c.readablePaths.push_back(tessdata);
+    c.maxAddressSpaceBytes = kRecogniserAddressSpace;
+    c.maxCpuTime = kRecogniserCpuTime;
+    return c;
+}
+
 Task<std::string> PassportOcrService::recognise(std::string imagePath) {
+    // Absolute: the confined child starts in another folder.
+    std::error_code ec;
+    if (auto absolute = std::filesystem::absolute(imagePath, ec); !ec) imagePath = absolute.string();
+    auto confinement = recogniserConfinement(imagePath);
     std::vector<std::string> argv{recogniserPath(), std::move(imagePath)};
     ProcessResult result;
     try {
-        result = co_await runner_->run(std::move(argv), timeLimit_);
+        result = co_await runner_->runConfined(std::move(argv), timeLimit_, std::move(confinement));
     } catch (const ProcessTimedOut&) {
         const auto ms = timeLimit_.count();
         const auto limit = ms % 1000 == 0 ? std::to_string(ms / 1000) + " s" : std::to_string(ms) + " ms";
         throw PassportOcrError("OCR failed: no result within " + limit + "; the recogniser was stopped");
     }
+    if (result.exitCode == 128 + SIGXCPU && result.err.empty())
+        throw PassportOcrError("OCR failed: the recogniser used up its " + std::to_string(kRecogniserCpuTime.count()) +
+                               " s of processor time");
     if (result.exitCode != 0) throw PassportOcrError("OCR failed: " + result.err);
     if (!g_utf8_validate(result.out.data(), static_cast<gssize>(result.out.size()), nullptr))
         throw PassportOcrError("OCR failed: the recogniser's output is not UTF-8 text");

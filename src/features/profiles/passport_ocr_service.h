@@ -1,5 +1,6 @@
 #pragma once
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -19,6 +20,13 @@ public:
 
 // A page takes the recogniser a few seconds; a minute means it is stuck.
 inline constexpr std::chrono::milliseconds kRecogniserTimeLimit = std::chrono::seconds(60);
+// The recogniser decodes files from the user's disk, which may be crafted: it runs confined,
+// within room for the largest image it accepts (50 Mpx) and its OCR models.
+inline constexpr std::uint64_t kRecogniserAddressSpace = 2ull << 30;
+inline constexpr std::chrono::seconds kRecogniserCpuTime{30};
+
+// How the recogniser runs: only the image (and Tesseract's data) readable, no session bus.
+ProcessConfinement recogniserConfinement(const std::string& imagePath);
 
 // Reads a passport image into a new profile (id empty) through the pelmora-ocr helper.
 class PassportOcrService {

@@ -2,8 +2,10 @@
 
 #include <gio/gio.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <stdexcept>
@@ -15,7 +17,46 @@
 
 namespace pelmora {
 
+struct ChildLimits {
+    std::vector<std::string> environment;  // "NAME=value", the child's whole environment
+    rlim_t addressSpace = 0;               // bytes; 0: none
+    rlim_t cpuSeconds = 0;                 // 0: none
+};
+
 namespace {
+
+// Runs in the forked child before exec: only async-signal-safe calls.
+void childSetup(gpointer data) {
+    // Its own process group, so that a time limit ends whatever the child started as well.
+    setpgid(0, 0);
+    const auto* limits = static_cast<const ChildLimits*>(data);
+    if (!limits) return;
+    if (limits->addressSpace) {
+        rlimit as{limits->addressSpace, limits->addressSpace};
+        setrlimit(RLIMIT_AS, &as);
+    }
+    if (limits->cpuSeconds) {
+        // SIGXCPU at the limit (a clear reason), SIGKILL a second later if that is caught.
+        rlimit cpu{limits->cpuSeconds, limits->cpuSeconds + 1};
+        setrlimit(RLIMIT_CPU, &cpu);
+    }
+    // A crash must not leave the outside file's decoded contents in a core file.
+    rlimit core{0, 0};
+    setrlimit(RLIMIT_CORE, &core);
+}
+
+std::vector<std::string> keptEnvironment(const std::vector<std::string>& names) {
+    std::vector<std::string> out;
+    for (const auto& name : names)
+        if (const char* value = g_getenv(name.c_str())) out.push_back(name + "=" + value);
+    return out;
+}
+
+std::optional<std::string> programPath(const std::string& name) {
+    GCharPtr found(g_find_program_in_path(name.c_str()));
+    if (!found) return std::nullopt;
+    return std::string(found.get());
+}
 
 // What the time-limit timer shares with the run: the child's group and the cancellable it trips.
 struct Limit {
@@ -77,6 +118,45 @@ Task<int> waitForExit(GSubprocess* proc, GCancellable* cancel) {
 
 Task<ProcessResult> SubprocessRunner::run(std::vector<std::string> argv,
                                           std::optional<std::chrono::milliseconds> timeLimit) {
+    return start(std::move(argv), timeLimit, nullptr);
+}
+
+Task<bool> SubprocessRunner::sandboxWorks() {
+    if (!workingSandbox_) {
+        std::string works;
+        if (auto sandbox = programPath(sandboxProgram_); sandbox && !sandboxProgram_.empty()) {
+            try {
+                auto trial = BubblewrapSandbox(*sandbox).wrap({"/usr/bin/true"}, {});
+                auto result = co_await start(std::move(trial), std::chrono::seconds(10), nullptr);
+                if (result.exitCode == 0) works = *sandbox;
+            } catch (const std::exception&) {
+                // Cannot start or too slow: not usable.
+            }
+        }
+        workingSandbox_ = works;
+    }
+    co_return !workingSandbox_->empty();
+}
+
+Task<ProcessResult> SubprocessRunner::runConfined(std::vector<std::string> argv,
+                                                  std::optional<std::chrono::milliseconds> timeLimit,
+                                                  ProcessConfinement confinement) {
+    if (argv.empty()) throw std::invalid_argument("empty command");
+    ChildLimits limits;
+    limits.environment = keptEnvironment(confinement.keptEnvironment);
+    limits.addressSpace = confinement.maxAddressSpaceBytes;
+    limits.cpuSeconds = static_cast<rlim_t>(std::max<std::int64_t>(0, confinement.maxCpuTime.count()));
+    // A program that cannot be found starts nothing: its start failure passes as with run().
+    if (auto program = programPath(argv[0]); program && co_await sandboxWorks()) {
+        argv[0] = *program;
+        argv = BubblewrapSandbox(*workingSandbox_).wrap(argv, confinement.readablePaths);
+    }
+    co_return co_await start(std::move(argv), timeLimit, &limits);
+}
+
+Task<ProcessResult> SubprocessRunner::start(std::vector<std::string> argv,
+                                            std::optional<std::chrono::milliseconds> timeLimit,
+                                            const ChildLimits* limits) {
     if (argv.empty()) throw std::invalid_argument("empty command");
     std::vector<const char*> args;
     for (auto& a : argv) args.push_back(a.c_str());
@@ -84,8 +164,13 @@ Task<ProcessResult> SubprocessRunner::run(std::vector<std::string> argv,
 
     GObjectPtr<GSubprocessLauncher> launcher(g_subprocess_launcher_new(
         static_cast<GSubprocessFlags>(G_SUBPROCESS_FLAGS_STDOUT_PIPE | G_SUBPROCESS_FLAGS_STDERR_PIPE)));
-    // Its own process group, so that a time limit ends whatever the child started as well.
-    g_subprocess_launcher_set_child_setup(launcher.get(), [](gpointer) { setpgid(0, 0); }, nullptr, nullptr);
+    g_subprocess_launcher_set_child_setup(launcher.get(), childSetup, const_cast<ChildLimits*>(limits), nullptr);
+    if (limits) {
+        std::vector<const char*> env;
+        for (auto& e : limits->environment) env.push_back(e.c_str());
+        env.push_back(nullptr);
+        g_subprocess_launcher_set_environ(launcher.get(), const_cast<gchar**>(env.data()));
+    }
     GError* err = nullptr;
     GObjectPtr<GSubprocess> proc(g_subprocess_launcher_spawnv(launcher.get(), args.data(), &err));
     if (!proc) throw GLibError(err);
