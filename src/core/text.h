@@ -1,4 +1,6 @@
 #pragma once
+// Small text helpers, for ASCII text such as addresses and keys.
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -14,5 +16,12 @@ inline std::string trim(std::string_view s) {
 }
 
 inline bool startsWith(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
+
+// A-Z become a-z; every other byte stays (the locale plays no part).
+inline std::string lowerAscii(std::string_view s) {
+    std::string out(s);
+    std::transform(out.begin(), out.end(), out.begin(), [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; });
+    return out;
+}
 
 }  // namespace pelmora

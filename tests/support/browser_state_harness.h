@@ -6,8 +6,16 @@
 #include "features/browser/browser_screen_state.h"
 #include "support/fakes.h"
 #include "support/fake_browser_view.h"
+#include "support/run_loop.h"
 
 namespace pelmora::test {
+
+// Opens `address` as the screen does before its web view exists: it becomes the current page
+// and nothing is loaded (without a cookie jar no cookies are restored either).
+inline void openBeforeWebView(BrowserScreenState& state, const std::string& address) {
+    state.setAddressField(address);
+    runTask(state._go());
+}
 
 struct BrowserStateHarness {
     explicit BrowserStateHarness(const std::string& currentPage,
@@ -16,7 +24,7 @@ struct BrowserStateHarness {
         platform.keyValueStores = kvFactory ? kvFactory : kv;
         platform.secrets = secretStore ? secretStore : secrets;
         state = std::make_shared<BrowserScreenState>(scope, platform, view);
-        state->currentUri = *Url::parse(currentPage);
+        openBeforeWebView(*state, currentPage);
     }
     ~BrowserStateHarness() { state->leave(); }
 

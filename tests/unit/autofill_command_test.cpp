@@ -2,6 +2,7 @@
 
 #include "core/site_hosts.h"
 #include "features/browser/browser_screen_state.h"
+#include "support/browser_state_harness.h"
 #include "support/fake_browser_view.h"
 #include "support/fakes.h"
 #include "support/run_loop.h"
@@ -32,11 +33,17 @@ json seedTdacRows(bool withDebug) {
 
 class AutofillCommand : public testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override { showPage(std::string("https://") + hosts::kTdac + "/arrival-card/"); }
+    // A fresh screen whose current page is `page`, with the fake web view unless told otherwise;
+    // the setting-up leaves no trace in the web view's log or the statuses drawn.
+    void showPage(const std::string& page, bool withWebView = true) {
+        if (state) state->leave();
         state = std::make_shared<BrowserScreenState>(scope, platform, view);
-        view.onRedraw = [this] { drawnStatuses.push_back(state->status); };
-        state->webViewController = web;
-        state->currentUri = *Url::parse(std::string("https://") + hosts::kTdac + "/arrival-card/");
+        test::openBeforeWebView(*state, page);
+        if (withWebView) test::runTask(state->onWebViewCreated(web));
+        web->log.clear();
+        drawnStatuses.clear();
+        view.onRedraw = [this] { drawnStatuses.push_back(state->status()); };
     }
     // The web view shows the screen's current address unless a test says otherwise.
     std::string runCapturingStdout() {
@@ -60,16 +67,16 @@ protected:
 };
 
 TEST_F(AutofillCommand, WithoutAWebViewDoesNothing) {
-    state->webViewController = nullptr;
+    showPage(std::string("https://") + hosts::kTdac + "/arrival-card/", false);
     auto out = runCapturingStdout();
-    EXPECT_EQ(state->status, "Ready");
+    EXPECT_EQ(state->status(), "Ready");
     EXPECT_TRUE(drawnStatuses.empty());
     EXPECT_TRUE(view.toasts.empty());
     EXPECT_TRUE(out.empty());
 }
 
 TEST_F(AutofillCommand, SeedProfileOnTdacWithDebugReport) {
-    state->debugEnabled = true;
+    state->setDebugEnabled(true);
     std::string sent;
     web->onAsyncCall = [&](const std::string& body) {
         sent = body;
@@ -89,7 +96,7 @@ TEST_F(AutofillCommand, SeedProfileOnTdacWithDebugReport) {
 }
 
 TEST_F(AutofillCommand, EmptyNotesAreLeftOutOfTheLog) {
-    state->debugEnabled = true;
+    state->setDebugEnabled(true);
     web->onAsyncCall = [](const std::string&) {
         return json::parse(R"([{"key":"_debug:1","ok":true,"note":"tdac:start"},{"key":"_debug:2","ok":true,"note":""},
                               {"key":"_debug:3","ok":true},{"key":"_debug:4","ok":true,"note":"two\nlines"}])");
@@ -112,8 +119,8 @@ void PrintTo(const PageRow& r, std::ostream* os) { *os << r.name; }
 class AutofillCommandPages : public AutofillCommand, public testing::WithParamInterface<PageRow> {};
 
 TEST_P(AutofillCommandPages, UnsupportedPagesReportZeroAndNoLog) {
-    state->currentUri = *Url::parse(GetParam().page);
-    state->debugEnabled = true;
+    showPage(GetParam().page);
+    state->setDebugEnabled(true);
     auto out = runCapturingStdout();
     EXPECT_TRUE(web->log.empty());
     EXPECT_EQ(drawnStatuses, (std::vector<std::string>{GetParam().firstStatus, GetParam().lastStatus}));
@@ -147,7 +154,7 @@ TEST_F(AutofillCommand, ALookAlikeIsRefusedWithTheOfficialAddress) {
 }
 
 TEST_F(AutofillCommand, Tm30RunWhereNothingWasFound) {
-    state->currentUri = *Url::parse(std::string("https://") + hosts::kTm30 + "/tm30/");
+    showPage(std::string("https://") + hosts::kTm30 + "/tm30/");
     web->onAsyncCall = [](const std::string&) {
         json rows = json::array();
         for (auto key : {"passportNo", "firstName", "middleName", "lastName", "dobDay", "dobMonth", "dobYear",
@@ -156,7 +163,7 @@ TEST_F(AutofillCommand, Tm30RunWhereNothingWasFound) {
         return rows;
     };
     auto out = runCapturingStdout();
-    EXPECT_EQ(state->status, "Autofill tm30: 0 ok, 10 failed");
+    EXPECT_EQ(state->status(), "Autofill tm30: 0 ok, 10 failed");
     EXPECT_EQ(view.toasts, std::vector<std::string>{"Filled 0 field(s), 10 missing."});
     EXPECT_TRUE(view.panels.empty());
     EXPECT_TRUE(out.empty());
@@ -165,7 +172,7 @@ TEST_F(AutofillCommand, Tm30RunWhereNothingWasFound) {
 TEST_F(AutofillCommand, DebugOffShowsNoReportWhateverTheRows) {
     web->onAsyncCall = [](const std::string&) { return seedTdacRows(true); };
     auto out = runCapturingStdout();
-    EXPECT_EQ(state->status, "Autofill tdac: 9 ok, 0 failed");
+    EXPECT_EQ(state->status(), "Autofill tdac: 9 ok, 0 failed");
     EXPECT_TRUE(view.panels.empty());
     EXPECT_TRUE(out.empty());
 }
@@ -175,7 +182,7 @@ TEST_F(AutofillCommand, DebugSwitchReadAtPressAndAgainAtTheEnd) {
     std::string sent;
     web->onAsyncCall = [&](const std::string& body) {
         sent = body;
-        state->debugEnabled = true;
+        state->setDebugEnabled(true);
         return seedTdacRows(false);
     };
     auto out = runCapturingStdout();
@@ -186,7 +193,7 @@ TEST_F(AutofillCommand, DebugSwitchReadAtPressAndAgainAtTheEnd) {
     // Switched off during the run: no report.
     view.panels.clear();
     web->onAsyncCall = [&](const std::string&) {
-        state->debugEnabled = false;
+        state->setDebugEnabled(false);
         return seedTdacRows(true);
     };
     out = runCapturingStdout();
@@ -198,18 +205,18 @@ TEST_F(AutofillCommand, AnEngineErrorLeavesTheFirstStatus) {
     web->onAsyncCall = [](const std::string&) -> ScriptValue { throw std::runtime_error("no async call"); };
     web->failOn = "evaluate";
     EXPECT_THROW(runCapturingStdout(), std::runtime_error);
-    EXPECT_EQ(state->status, "Autofilling tdac.immigration.go.th...");
+    EXPECT_EQ(state->status(), "Autofilling tdac.immigration.go.th...");
     EXPECT_TRUE(view.toasts.empty());
 }
 
 TEST_F(AutofillCommand, ALeftScreenGetsTheStatusButNoMessage) {
-    state->debugEnabled = true;
+    state->setDebugEnabled(true);
     web->onAsyncCall = [&](const std::string&) {
         state->leave();
         return seedTdacRows(true);
     };
     auto out = runCapturingStdout();
-    EXPECT_EQ(state->status, "Autofill tdac: 9 ok, 0 failed");
+    EXPECT_EQ(state->status(), "Autofill tdac: 9 ok, 0 failed");
     EXPECT_TRUE(view.toasts.empty());
     EXPECT_TRUE(view.panels.empty());
     EXPECT_TRUE(out.empty());

@@ -31,7 +31,7 @@ struct Screen {
     void start() {
         state = std::make_shared<BrowserScreenState>(scope, platform, view, initial);
         state->start();
-        ASSERT_TRUE(test::pumpUntil([&] { return state->webViewReady; }, 5s));
+        ASSERT_TRUE(test::pumpUntil([&] { return state->webViewReady(); }, 5s));
     }
     std::shared_ptr<test::FakeWebViewController> attachWebView() {
         auto web = std::make_shared<test::FakeWebViewController>();
@@ -84,10 +84,10 @@ TEST_P(LauncherDefaults, SelectionFollowsValidStoredBookmark) {
     if (r.country) s.kv->entries["launcher.default.country"] = *r.country;
     if (r.site) s.kv->entries["launcher.default.site"] = *r.site;
     s.start();
-    EXPECT_EQ(s.state->selectedCountry, r.expectCountry);
-    EXPECT_EQ(s.state->selectedSiteUrl, r.expectSite);
-    EXPECT_EQ(s.state->addressField, r.expectSite);
-    EXPECT_EQ(s.state->currentUri.text(), r.expectSite);
+    EXPECT_EQ(s.state->selectedCountry(), r.expectCountry);
+    EXPECT_EQ(s.state->selectedSiteUrl(), r.expectSite);
+    EXPECT_EQ(s.state->addressField(), r.expectSite);
+    EXPECT_EQ(s.state->currentUri().text(), r.expectSite);
     EXPECT_TRUE(s.kv->writeLog.empty());
 }
 
@@ -113,10 +113,10 @@ TEST(LauncherDefaults, UnreadableStoreStillShowsTheWebView) {
         testing::internal::CaptureStderr();
         s.start();
         std::string err = testing::internal::GetCapturedStderr();
-        EXPECT_TRUE(s.state->webViewReady);
-        EXPECT_EQ(s.state->selectedCountry, "Thailand");
-        EXPECT_EQ(s.state->addressField, url(hosts::kTm30, "/tm30/"));
-        EXPECT_NE(s.state->status.find("Could not read the startup bookmark"), std::string::npos);
+        EXPECT_TRUE(s.state->webViewReady());
+        EXPECT_EQ(s.state->selectedCountry(), "Thailand");
+        EXPECT_EQ(s.state->addressField(), url(hosts::kTm30, "/tm30/"));
+        EXPECT_NE(s.state->status().find("Could not read the startup bookmark"), std::string::npos);
         EXPECT_NE(err.find("startup bookmark"), std::string::npos);
     }
 }
@@ -124,27 +124,27 @@ TEST(LauncherDefaults, UnreadableStoreStillShowsTheWebView) {
 TEST(LauncherDefaults, SetStartupWritesBothKeys) {
     Screen s(std::nullopt, true);
     s.state->selectCountry("Singapore");
-    EXPECT_EQ(s.state->selectedSiteUrl, url(hosts::kSingaporeIca, "/"));
+    EXPECT_EQ(s.state->selectedSiteUrl(), url(hosts::kSingaporeIca, "/"));
     test::runTask(s.state->_saveLauncherDefaults());
     EXPECT_EQ(s.kv->entries["launcher.default.country"], "Singapore");
     EXPECT_EQ(s.kv->entries["launcher.default.site"], url(hosts::kSingaporeIca, "/"));
-    EXPECT_EQ(s.state->status, "Saved startup bookmark");
+    EXPECT_EQ(s.state->status(), "Saved startup bookmark");
 }
 
 TEST(LauncherDefaults, FailedSaveLeavesStatus) {
     Screen s(std::nullopt, true);
     s.kv->failWrites = true;
     EXPECT_THROW(test::runTask(s.state->_saveLauncherDefaults()), std::runtime_error);
-    EXPECT_EQ(s.state->status, "Ready");
+    EXPECT_EQ(s.state->status(), "Ready");
 }
 
 TEST(LauncherDefaults, CommandLineAddressWinsWithoutTouchingTheBookmark) {
     Screen s("https://example.org/start");
     s.kv->entries["launcher.default.country"] = "Malaysia";
     s.start();
-    EXPECT_EQ(s.state->addressField, "https://example.org/start");
-    EXPECT_EQ(s.state->currentUri.host(), "example.org");
-    EXPECT_EQ(s.state->selectedCountry, "Malaysia");
+    EXPECT_EQ(s.state->addressField(), "https://example.org/start");
+    EXPECT_EQ(s.state->currentUri().host(), "example.org");
+    EXPECT_EQ(s.state->selectedCountry(), "Malaysia");
     EXPECT_TRUE(s.kv->writeLog.empty());
 }
 
@@ -155,28 +155,28 @@ TEST(CataloguePick, CountryLoadsNothingSiteLoads) {
     EXPECT_TRUE(web->log.size() == 2);  // the two handler registrations only
     test::runTask(s.state->selectSite(url(hosts::kSingaporeEservices, "/sgarrivalcard/")));
     EXPECT_EQ(web->log.back(), "load " + url(hosts::kSingaporeEservices, "/sgarrivalcard/"));
-    EXPECT_EQ(s.state->currentUri.host(), hosts::kSingaporeEservices);
+    EXPECT_EQ(s.state->currentUri().host(), hosts::kSingaporeEservices);
 }
 
 TEST(Go, TrimsAndIgnoresUnparsableText) {
     Screen s(std::nullopt, true);
     auto web = s.attachWebView();
-    s.state->addressField = "  https://tdac.immigration.go.th/arrival-card  ";
+    s.state->setAddressField("  https://tdac.immigration.go.th/arrival-card  ");
     test::runTask(s.state->_go());
     EXPECT_EQ(web->log.back(), "load https://tdac.immigration.go.th/arrival-card");
-    EXPECT_EQ(s.state->currentUri.text(), "https://tdac.immigration.go.th/arrival-card");
+    EXPECT_EQ(s.state->currentUri().text(), "https://tdac.immigration.go.th/arrival-card");
     auto before = web->log.size();
-    s.state->addressField = "http://[bad";
+    s.state->setAddressField("http://[bad");
     test::runTask(s.state->_go());
     EXPECT_EQ(web->log.size(), before);
-    EXPECT_EQ(s.state->currentUri.text(), "https://tdac.immigration.go.th/arrival-card");
+    EXPECT_EQ(s.state->currentUri().text(), "https://tdac.immigration.go.th/arrival-card");
 }
 
 TEST(Go, WithoutWebViewSetsCurrentUriOnly) {
     Screen s(std::nullopt, true);
-    s.state->addressField = "https://www.ica.gov.sg/";
+    s.state->setAddressField("https://www.ica.gov.sg/");
     test::runTask(s.state->_go());
-    EXPECT_EQ(s.state->currentUri.host(), "www.ica.gov.sg");
+    EXPECT_EQ(s.state->currentUri().host(), "www.ica.gov.sg");
 }
 
 TEST(WebViewCreated, RegistersBothHandlersInTheHookWorld) {
@@ -185,7 +185,7 @@ TEST(WebViewCreated, RegistersBothHandlersInTheHookWorld) {
     EXPECT_EQ(web->log, (std::vector<std::string>{"handler pelmoraCredentialsSubmit", "handler pelmoraTdacPhoneSubmit"}));
     EXPECT_EQ(web->handlerWorlds["pelmoraCredentialsSubmit"], kPageHookWorld);
     EXPECT_EQ(web->handlerWorlds["pelmoraTdacPhoneSubmit"], kPageHookWorld);
-    EXPECT_EQ(s.state->webViewController, web);
+    EXPECT_EQ(s.state->webViewController(), web);
 }
 
 TEST(PageLoad, UpdatesBarAndNavigationThenRunsHooks) {
@@ -193,12 +193,12 @@ TEST(PageLoad, UpdatesBarAndNavigationThenRunsHooks) {
     auto web = s.attachWebView();
     web->log.clear();
     web->back = true;
-    s.state->addressField = "typed but not submitted";
+    s.state->setAddressField("typed but not submitted");
     test::runTask(s.state->onPageLoadFinished("https://tdac.immigration.go.th/arrival-card/step2"));
-    EXPECT_EQ(s.state->addressField, "https://tdac.immigration.go.th/arrival-card/step2");
-    EXPECT_EQ(s.state->currentUri.text(), "https://tdac.immigration.go.th/arrival-card/step2");
-    EXPECT_TRUE(s.state->canGoBack);
-    EXPECT_FALSE(s.state->canGoForward);
+    EXPECT_EQ(s.state->addressField(), "https://tdac.immigration.go.th/arrival-card/step2");
+    EXPECT_EQ(s.state->currentUri().text(), "https://tdac.immigration.go.th/arrival-card/step2");
+    EXPECT_TRUE(s.state->canGoBack());
+    EXPECT_FALSE(s.state->canGoForward());
     ASSERT_GE(web->log.size(), 2u);
     EXPECT_EQ(web->log[0], "canGoBack");
     EXPECT_EQ(web->log[1], "canGoForward");
@@ -208,20 +208,20 @@ TEST(PageLoad, NoAddressChangesNothing) {
     Screen s(std::nullopt, true);
     auto web = s.attachWebView();
     web->log.clear();
-    auto field = s.state->addressField;
+    auto field = s.state->addressField();
     test::runTask(s.state->onPageLoadFinished(std::nullopt));
     EXPECT_TRUE(web->log.empty());
-    EXPECT_EQ(s.state->addressField, field);
+    EXPECT_EQ(s.state->addressField(), field);
 }
 
 TEST(PageLoad, AnErrorEndsTheSequenceForThatPage) {
     Screen s(std::nullopt, true);
     auto web = s.attachWebView();
     web->failOn = "canGoForward";
-    auto before = s.state->currentUri.text();
+    auto before = s.state->currentUri().text();
     EXPECT_THROW(test::runTask(s.state->onPageLoadFinished("https://www.ica.gov.sg/x")), std::runtime_error);
-    EXPECT_EQ(s.state->currentUri.text(), before);
-    EXPECT_FALSE(s.state->canGoBack);
+    EXPECT_EQ(s.state->currentUri().text(), before);
+    EXPECT_FALSE(s.state->canGoBack());
 }
 
 TEST(ProfileSwitch, ActivatesReloadsAndReports) {
@@ -233,7 +233,7 @@ TEST(ProfileSwitch, ActivatesReloadsAndReports) {
     test::runTask(s.state->switchProfile(second));
     EXPECT_EQ(s.state->activeProfileId(), second);
     EXPECT_EQ(web->log, std::vector<std::string>{"reload"});
-    EXPECT_EQ(s.state->status, "Switched profile");
+    EXPECT_EQ(s.state->status(), "Switched profile");
     test::runTask(s.state->switchProfile(std::nullopt));
     EXPECT_EQ(s.state->activeProfileId(), second);
 }
@@ -244,7 +244,7 @@ TEST(ProfileSwitch, FailedReloadKeepsNewProfileWithoutStatus) {
     web->failOn = "reload";
     EXPECT_THROW(test::runTask(s.state->switchProfile("seed-1")), std::runtime_error);
     EXPECT_EQ(s.state->activeProfileId(), "seed-1");
-    EXPECT_EQ(s.state->status, "Ready");
+    EXPECT_EQ(s.state->status(), "Ready");
 }
 
 TEST(ActiveProfile, DeletedActiveProfileResolvesToNone) {
@@ -265,5 +265,5 @@ TEST(Lifetime, FlowsAfterLeaveDoNotTouchTheView) {
     s.state->selectCountry("Malaysia");
     test::runTask(s.state->_saveLauncherDefaults());
     EXPECT_EQ(s.view.redraws, before);
-    EXPECT_EQ(s.state->status, "Ready");
+    EXPECT_EQ(s.state->status(), "Ready");
 }

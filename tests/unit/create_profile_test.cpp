@@ -67,7 +67,7 @@ TEST_F(Fixture, CancelChangesNothing) {
     runTask(state->_createProfile());
     EXPECT_EQ(state->profiles(), before);
     EXPECT_EQ(state->activeProfileId(), active);
-    EXPECT_EQ(state->status, "Ready");
+    EXPECT_EQ(state->status(), "Ready");
     EXPECT_TRUE(view.toasts.empty());
     EXPECT_TRUE(runner->calls.empty());
 }
@@ -77,7 +77,7 @@ TEST_F(Fixture, GoodReadingAddsAndActivatesOneProfile) {
     std::vector<std::string> statuses;
     // The status passes through "Reading passport image..." while the recogniser runs.
     runner->respond = [&, page = mrzPage("ERIKSSON")](const std::vector<std::string>&) {
-        statuses.push_back(state->status);
+        statuses.push_back(state->status());
         return ProcessResult{0, page, ""};
     };
     runTask(state->_createProfile());
@@ -87,7 +87,7 @@ TEST_F(Fixture, GoodReadingAddsAndActivatesOneProfile) {
     EXPECT_FALSE(added->id.empty());
     EXPECT_EQ(state->activeProfileId(), added->id);
     EXPECT_EQ(statuses, std::vector<std::string>{"Reading passport image..."});
-    EXPECT_EQ(state->status, "Created profile from passport image");
+    EXPECT_EQ(state->status(), "Created profile from passport image");
     EXPECT_TRUE(view.toasts.empty());
     ASSERT_EQ(runner->calls.size(), 1u);
     EXPECT_EQ(runner->calls[0].back(), "/photos/passport.heic");
@@ -145,7 +145,7 @@ TEST_F(Fixture, FailuresLeaveProfilesAloneAndSayWhy) {
         runTask(state->_createProfile());
         EXPECT_EQ(state->profiles(), before);
         EXPECT_EQ(state->activeProfileId(), active);
-        EXPECT_EQ(state->status, "Profile creation failed");
+        EXPECT_EQ(state->status(), "Profile creation failed");
         EXPECT_EQ(view.toasts, std::vector<std::string>{row.toast});
     }
 }
@@ -164,7 +164,7 @@ TEST_F(Fixture, FailureAfterTheScreenLeftShowsNoMessage) {
     state->leave();
     gated->pending[0].resolve(ProcessResult{2, "ERR:LOAD", "gone"});
     ASSERT_TRUE(pumpUntil([&] { return done; }));
-    EXPECT_EQ(state->status, "Profile creation failed");
+    EXPECT_EQ(state->status(), "Profile creation failed");
     EXPECT_TRUE(view.toasts.empty());
 }
 
@@ -185,7 +185,7 @@ TEST_F(Fixture, OverlappingRunsEachStoreTheirOwnProfile) {
     ASSERT_TRUE(pumpUntil([&] { return gated->pending.size() == 2; }));
     EXPECT_EQ(gated->calls[0].back(), "/photos/first.jpg");
     EXPECT_EQ(gated->calls[1].back(), "/photos/second.jpg");
-    EXPECT_EQ(state->status, "Reading passport image...");
+    EXPECT_EQ(state->status(), "Reading passport image...");
 
     // The second reading finishes first; each run stores its own result.
     gated->pending[1].resolve(ProcessResult{0, mrzPage("SECOND"), ""});
@@ -199,5 +199,5 @@ TEST_F(Fixture, OverlappingRunsEachStoreTheirOwnProfile) {
     ASSERT_EQ(count(), 3u);
     EXPECT_EQ(state->profiles()->back()->lastName, "FIRST");
     EXPECT_EQ(state->activeProfileId(), state->profiles()->back()->id);
-    EXPECT_EQ(state->status, "Created profile from passport image");
+    EXPECT_EQ(state->status(), "Created profile from passport image");
 }

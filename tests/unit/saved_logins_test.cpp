@@ -40,7 +40,7 @@ TEST_P(CredentialSubmission, AsksAndSavesAsTheTableSays) {
     if (row.storedSecret) h.secrets->secrets[kKey] = *row.storedSecret;
     h.view.dialogAnswer = row.answer;
 
-    h.state->onCredentialsMessage(row.args);
+    h.state->savedLogins().onMessage(row.args);
 
     ASSERT_EQ(h.view.dialogs.size(), row.asked ? 1u : 0u);
     if (row.asked) {
@@ -55,7 +55,7 @@ TEST_P(CredentialSubmission, AsksAndSavesAsTheTableSays) {
     if (row.savedPassword && row.savedPassword != row.storedSecret) {
         EXPECT_EQ(h.kv->entries[kKey], R"({"username":"mariven@example.com","host":"portal.example.go.th"})");
     }
-    EXPECT_EQ(h.state->status, row.status);
+    EXPECT_EQ(h.state->status(), row.status);
 }
 
 const std::string kSaved = "Saved credentials for portal.example.go.th in current profile";
@@ -84,7 +84,7 @@ TEST(CredentialSubmission, NoActiveProfileAsksNothing) {
     test::BrowserStateHarness h(kPage);
     h.setActiveProfile(std::nullopt);
     h.view.dialogAnswer = true;
-    h.state->onCredentialsMessage({message("u", "pw", kPage)});
+    h.state->savedLogins().onMessage({message("u", "pw", kPage)});
     EXPECT_TRUE(h.view.dialogs.empty());
     EXPECT_TRUE(h.secrets->secrets.empty());
 }
@@ -93,7 +93,7 @@ TEST(CredentialSubmission, SavesToTheProfileActiveWhenAskedEvenIfSwitchedMeanwhi
     test::BrowserStateHarness h(kPage);
     h.view.dialogAnswer = true;
     h.view.whileDialogOpen = [&] { h.setActiveProfile("other-profile"); };
-    test::runTask(h.state->_onCredentialSubmitted("u", "pw", kPage));
+    test::runTask(h.state->savedLogins()._onCredentialSubmitted("u", "pw", kPage));
     EXPECT_EQ(h.secrets->secrets.count(kKey), 1u);
     EXPECT_EQ(h.secrets->secrets.count("creds::other-profile::portal.example.go.th"), 0u);
 }
@@ -103,9 +103,9 @@ TEST(CredentialSubmission, ScreenLeftWhileAskingStillSavesButShowsNothing) {
     h.view.dialogAnswer = true;
     h.view.whileDialogOpen = [&] { h.state->leave(); };
     int redrawsBefore = h.view.redraws;
-    test::runTask(h.state->_onCredentialSubmitted("u", "pw", kPage));
+    test::runTask(h.state->savedLogins()._onCredentialSubmitted("u", "pw", kPage));
     EXPECT_EQ(h.secrets->secrets[kKey], "pw");
-    EXPECT_EQ(h.state->status, "Ready");
+    EXPECT_EQ(h.state->status(), "Ready");
     EXPECT_EQ(h.view.redraws, redrawsBefore);
 }
 
@@ -113,7 +113,7 @@ TEST(CredentialSubmission, LeftScreenIsNotAsked) {
     test::BrowserStateHarness h(kPage);
     h.view.dialogAnswer = true;
     h.state->leave();
-    test::runTask(h.state->_onCredentialSubmitted("u", "pw", kPage));
+    test::runTask(h.state->savedLogins()._onCredentialSubmitted("u", "pw", kPage));
     EXPECT_TRUE(h.view.dialogs.empty());
     EXPECT_TRUE(h.secrets->secrets.empty());
 }
@@ -122,9 +122,9 @@ TEST(CredentialSubmission, WithoutASecretStoreSavingFailsWithAStatusAndNoPlainTe
     test::BrowserStateHarness h(kPage);
     h.view.dialogAnswer = true;
     h.secrets->unavailable = true;
-    test::runTask(h.state->_onCredentialSubmitted("mariven@example.com", "hunter2", kPage));
+    test::runTask(h.state->savedLogins()._onCredentialSubmitted("mariven@example.com", "hunter2", kPage));
     ASSERT_EQ(h.view.dialogs.size(), 1u);
-    EXPECT_EQ(h.state->status,
+    EXPECT_EQ(h.state->status(),
               "Could not save credentials for portal.example.go.th: no secure credential store is available");
     EXPECT_TRUE(h.kv->entries.empty());
 }
@@ -133,7 +133,7 @@ TEST(CredentialSubmission, UnreadableEntryEndsTheFlowWithoutAsking) {
     test::BrowserStateHarness h(kPage);
     h.kv->entries[kKey] = "not json";
     h.view.dialogAnswer = true;
-    EXPECT_ANY_THROW(test::runTask(h.state->_onCredentialSubmitted("u", "pw", kPage)));
+    EXPECT_ANY_THROW(test::runTask(h.state->savedLogins()._onCredentialSubmitted("u", "pw", kPage)));
     EXPECT_TRUE(h.view.dialogs.empty());
     EXPECT_EQ(h.kv->entries[kKey], "not json");
 }
@@ -145,7 +145,7 @@ struct LoginPageRow {
 class LooksLikeLoginPage : public ::testing::TestWithParam<LoginPageRow> {};
 
 TEST_P(LooksLikeLoginPage, TestsTheLowerCasedWholeAddress) {
-    EXPECT_EQ(BrowserScreenState::_looksLikeLoginPage(*Url::parse(GetParam().url)), GetParam().login);
+    EXPECT_EQ(SavedLoginFill::_looksLikeLoginPage(*Url::parse(GetParam().url)), GetParam().login);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, LooksLikeLoginPage,
@@ -159,18 +159,18 @@ INSTANTIATE_TEST_SUITE_P(Rows, LooksLikeLoginPage,
 
 TEST(LoginAutofill, FillsTheActiveProfilesLoginOnALoginPage) {
     test::BrowserStateHarness h(kPage);
-    test::runTask(h.state->credentialStore.save(kHost, "pw-seed", "seed-1", "seed-user"));
-    test::runTask(h.state->credentialStore.save(kHost, "pw-other", "other", "other-user"));
+    test::runTask(h.state->savedLogins().store().save(kHost, "pw-seed", "seed-1", "seed-user"));
+    test::runTask(h.state->savedLogins().store().save(kHost, "pw-other", "other", "other-user"));
     auto web = std::make_shared<test::FakeWebViewController>();
     std::string script;
     web->onEvaluate = [&](const std::string& s) {
         script = s;
         return ScriptValue(true);
     };
-    test::runTask(h.state->_autofillLoginIfSaved(web, kPage));
+    test::runTask(h.state->savedLoginFill()._autofillLoginIfSaved(web, kPage));
     EXPECT_EQ(web->log, std::vector<std::string>{"evaluate"});  // the page's own world
     EXPECT_EQ(script, loginFillScript({"seed-user", "pw-seed", kHost}));
-    EXPECT_EQ(h.state->status, "Autofilled saved credentials for portal.example.go.th");
+    EXPECT_EQ(h.state->status(), "Autofilled saved credentials for portal.example.go.th");
 }
 
 struct NoFillRow {
@@ -184,12 +184,12 @@ class LoginAutofillSkipped : public ::testing::TestWithParam<NoFillRow> {};
 TEST_P(LoginAutofillSkipped, RunsNoScript) {
     const auto& row = GetParam();
     test::BrowserStateHarness h(kPage);
-    if (row.saved) test::runTask(h.state->credentialStore.save(kHost, "pw", "seed-1", "u"));
+    if (row.saved) test::runTask(h.state->savedLogins().store().save(kHost, "pw", "seed-1", "u"));
     if (!row.active) h.setActiveProfile(std::nullopt);
     auto web = std::make_shared<test::FakeWebViewController>();
-    test::runTask(h.state->_autofillLoginIfSaved(web, row.url));
+    test::runTask(h.state->savedLoginFill()._autofillLoginIfSaved(web, row.url));
     EXPECT_TRUE(web->log.empty());
-    EXPECT_EQ(h.state->status, "Ready");
+    EXPECT_EQ(h.state->status(), "Ready");
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, LoginAutofillSkipped,
@@ -201,14 +201,14 @@ INSTANTIATE_TEST_SUITE_P(Rows, LoginAutofillSkipped,
 
 TEST(LoginAutofill, AFillThatFailsOrFindsNoFormReportsNothing) {
     test::BrowserStateHarness h(kPage);
-    test::runTask(h.state->credentialStore.save(kHost, "pw", "seed-1", "u"));
+    test::runTask(h.state->savedLogins().store().save(kHost, "pw", "seed-1", "u"));
     auto web = std::make_shared<test::FakeWebViewController>();
     web->onEvaluate = [](const std::string&) { return ScriptValue(false); };
-    test::runTask(h.state->_autofillLoginIfSaved(web, kPage));
-    EXPECT_EQ(h.state->status, "Ready");
+    test::runTask(h.state->savedLoginFill()._autofillLoginIfSaved(web, kPage));
+    EXPECT_EQ(h.state->status(), "Ready");
     web->failOn = "evaluate";
-    EXPECT_NO_THROW(test::runTask(h.state->_autofillLoginIfSaved(web, kPage)));
-    EXPECT_EQ(h.state->status, "Ready");
+    EXPECT_NO_THROW(test::runTask(h.state->savedLoginFill()._autofillLoginIfSaved(web, kPage)));
+    EXPECT_EQ(h.state->status(), "Ready");
 }
 
 TEST(LoginFillScript, WritesTheLoginAsAsciiJsonLiterals) {
@@ -219,8 +219,8 @@ TEST(LoginFillScript, WritesTheLoginAsAsciiJsonLiterals) {
 TEST(CredentialHook, RunsInTheHookWorldAndSwallowsFailures) {
     test::BrowserStateHarness h(kPage);
     auto web = std::make_shared<test::FakeWebViewController>();
-    test::runTask(h.state->_injectCredentialSubmitHook(web));
+    test::runTask(h.state->savedLogins()._injectCredentialSubmitHook(web));
     EXPECT_EQ(web->log, std::vector<std::string>{std::string("evaluate [") + kPageHookWorld + "]"});
     web->failOn = "evaluate";
-    EXPECT_NO_THROW(test::runTask(h.state->_injectCredentialSubmitHook(web)));
+    EXPECT_NO_THROW(test::runTask(h.state->savedLogins()._injectCredentialSubmitHook(web)));
 }

@@ -49,10 +49,10 @@ TEST_P(BadStoreAtStart, StatusSaysSoAndTheDefaultSiteOpens) {
     test::FakeBrowserView view;
     auto state = std::make_shared<BrowserScreenState>(scope, platform, view);
     state->start();
-    ASSERT_TRUE(test::pumpUntil([&] { return state->webViewReady; }, 10s));
-    EXPECT_EQ(state->status.rfind("Could not read the startup bookmark: key-value store", 0), 0u) << state->status;
-    EXPECT_EQ(state->selectedCountry, "Thailand");
-    EXPECT_EQ(state->addressField, sitesOf("Thailand")->front().url);
+    ASSERT_TRUE(test::pumpUntil([&] { return state->webViewReady(); }, 10s));
+    EXPECT_EQ(state->status().rfind("Could not read the startup bookmark: key-value store", 0), 0u) << state->status();
+    EXPECT_EQ(state->selectedCountry(), "Thailand");
+    EXPECT_EQ(state->addressField(), sitesOf("Thailand")->front().url);
     // The page still opens once the web view is there.
     auto web = std::make_shared<test::FakeWebViewController>();
     test::runTask(state->onWebViewCreated(web));

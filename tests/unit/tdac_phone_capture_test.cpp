@@ -20,7 +20,7 @@ struct ArrivalRow {
 class LooksLikeTdacArrival : public ::testing::TestWithParam<ArrivalRow> {};
 
 TEST_P(LooksLikeTdacArrival, NeedsTheTdacHostAndArrivalCardAnywhere) {
-    EXPECT_EQ(BrowserScreenState::_looksLikeTdacArrival(*Url::parse(GetParam().url)), GetParam().arrival);
+    EXPECT_EQ(TdacPhoneCapture::_looksLikeTdacArrival(*Url::parse(GetParam().url)), GetParam().arrival);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -35,13 +35,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(TdacPhoneHook, InjectedOnlyOnArrivalPagesInTheHookWorld) {
     test::BrowserStateHarness h(kArrival);
     auto web = std::make_shared<test::FakeWebViewController>();
-    test::runTask(h.state->_injectTdacPhoneSubmitHook(web, std::string("https://") + hosts::kTdac + "/"));
-    test::runTask(h.state->_injectTdacPhoneSubmitHook(web, "https://portal.example.go.th/login"));
+    test::runTask(h.state->tdacPhoneCapture()._injectTdacPhoneSubmitHook(web, std::string("https://") + hosts::kTdac + "/"));
+    test::runTask(h.state->tdacPhoneCapture()._injectTdacPhoneSubmitHook(web, "https://portal.example.go.th/login"));
     EXPECT_TRUE(web->log.empty());
-    test::runTask(h.state->_injectTdacPhoneSubmitHook(web, kArrival));
+    test::runTask(h.state->tdacPhoneCapture()._injectTdacPhoneSubmitHook(web, kArrival));
     EXPECT_EQ(web->log, std::vector<std::string>{std::string("evaluate [") + kPageHookWorld + "]"});
     web->failOn = "evaluate";
-    EXPECT_NO_THROW(test::runTask(h.state->_injectTdacPhoneSubmitHook(web, kArrival)));
+    EXPECT_NO_THROW(test::runTask(h.state->tdacPhoneCapture()._injectTdacPhoneSubmitHook(web, kArrival)));
 }
 
 struct PhoneRow {
@@ -54,9 +54,9 @@ class TdacPhoneMessage : public ::testing::TestWithParam<PhoneRow> {};
 
 TEST_P(TdacPhoneMessage, AddsToTheActiveProfileAsTheTableSays) {
     test::BrowserStateHarness h(kArrival);
-    h.state->onTdacPhoneMessage(GetParam().args);
+    h.state->tdacPhoneCapture().onMessage(GetParam().args);
     EXPECT_EQ(h.phonesOf("seed-1"), GetParam().phones);
-    EXPECT_EQ(h.state->status, GetParam().status);
+    EXPECT_EQ(h.state->status(), GetParam().status);
 }
 
 const std::string kSaved = "Saved TDAC phone to current profile";
@@ -76,25 +76,25 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(TdacPhoneMessage, SameNumberTwiceIsKeptOnceAndReportedBothTimes) {
     test::BrowserStateHarness h(kArrival);
-    h.state->onTdacPhoneMessage({json{{"phone", "0812345678"}, {"url", kArrival}}});
+    h.state->tdacPhoneCapture().onMessage({json{{"phone", "0812345678"}, {"url", kArrival}}});
     h.state->setStatus("Ready");
-    h.state->onTdacPhoneMessage({json{{"phone", " 0812345678"}, {"url", kArrival}}});
+    h.state->tdacPhoneCapture().onMessage({json{{"phone", " 0812345678"}, {"url", kArrival}}});
     EXPECT_EQ(h.phonesOf("seed-1"), std::vector<std::string>{"0812345678"});
-    EXPECT_EQ(h.state->status, kSaved);
+    EXPECT_EQ(h.state->status(), kSaved);
 }
 
 TEST(TdacPhoneMessage, NoActiveProfileStoresNothingAndLeavesTheStatus) {
     test::BrowserStateHarness h(kArrival);
     h.setActiveProfile(std::nullopt);
-    h.state->onTdacPhoneMessage({json{{"phone", "0812345678"}, {"url", kArrival}}});
+    h.state->tdacPhoneCapture().onMessage({json{{"phone", "0812345678"}, {"url", kArrival}}});
     EXPECT_EQ(h.phonesOf("seed-1"), std::vector<std::string>{});
-    EXPECT_EQ(h.state->status, "Ready");
+    EXPECT_EQ(h.state->status(), "Ready");
 }
 
 TEST(TdacPhoneMessage, LeftScreenStillStoresButSetsNoStatus) {
     test::BrowserStateHarness h(kArrival);
     h.state->leave();
-    test::runTask(h.state->_onTdacPhoneSubmitted("0812345678", kArrival));
+    test::runTask(h.state->tdacPhoneCapture()._onTdacPhoneSubmitted("0812345678", kArrival));
     EXPECT_EQ(h.phonesOf("seed-1"), std::vector<std::string>{"0812345678"});
-    EXPECT_EQ(h.state->status, "Ready");
+    EXPECT_EQ(h.state->status(), "Ready");
 }

@@ -5,6 +5,7 @@
 #include "core/site_hosts.h"
 #include "features/browser/autofill/autofill_engine.h"
 #include "features/browser/browser_screen_state.h"
+#include "support/browser_state_harness.h"
 #include "support/fake_browser_view.h"
 #include "support/message_recording_controller.h"
 #include "support/test_env.h"
@@ -71,14 +72,14 @@ TEST(AutofillCommandWeb, SeedProfileOnTheTdacForm) {
     PlatformServices platform;
     test::FakeBrowserView view;
     auto state = std::make_shared<BrowserScreenState>(scope, platform, view);
-    state->webViewController = web.controller;
-    state->currentUri = *Url::parse(kTdacAddress);
-    state->debugEnabled = true;
+    test::openBeforeWebView(*state, kTdacAddress);
+    test::runTask(state->onWebViewCreated(web.controller));
+    state->setDebugEnabled(true);
     testing::internal::CaptureStdout();
     test::runTask(state->_autoFill(std::make_shared<const PassportProfile>(seedProfile())));
     const std::string out = testing::internal::GetCapturedStdout();
 
-    EXPECT_EQ(state->status, "Autofill tdac: 9 ok, 0 failed");
+    EXPECT_EQ(state->status(), "Autofill tdac: 9 ok, 0 failed");
     EXPECT_EQ(view.toasts, std::vector<std::string>{"Filled 9 field(s), 0 missing."});
     ASSERT_EQ(view.panels.size(), 1u);
     EXPECT_EQ(view.panels[0].first, "Autofill Debug Log");

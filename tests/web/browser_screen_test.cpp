@@ -37,7 +37,7 @@ struct RealScreen {
         window.present();
     }
     bool waitForPage(const std::string& url) {
-        return test::pumpUntil([&] { return screen->state().currentUri.text() == url && screen->state().addressField == url; },
+        return test::pumpUntil([&] { return screen->state().currentUri().text() == url && screen->state().addressField() == url; },
                                20s);
     }
 };
@@ -53,25 +53,25 @@ TEST(BrowserScreenWeb, AddressBarAndHistoryFollowEachLoad) {
     s.show();
     ASSERT_TRUE(s.waitForPage(tm30));
     auto& state = s.screen->state();
-    ASSERT_TRUE(test::pumpUntil([&] { return state.webViewController != nullptr; }, 20s));
-    auto title = [&] { return test::runTask(state.webViewController->evaluateJavascript("document.title", "")); };
+    ASSERT_TRUE(test::pumpUntil([&] { return state.webViewController() != nullptr; }, 20s));
+    auto title = [&] { return test::runTask(state.webViewController()->evaluateJavascript("document.title", "")); };
     ASSERT_TRUE(test::pumpUntil([&] { return title() == nlohmann::json("TM30"); }, 20s));
-    EXPECT_TRUE(state.webViewReady);
-    EXPECT_FALSE(state.canGoBack);
-    EXPECT_FALSE(state.canGoForward);
+    EXPECT_TRUE(state.webViewReady());
+    EXPECT_FALSE(state.canGoBack());
+    EXPECT_FALSE(state.canGoForward());
 
-    state.addressField = "  " + tdac + " ";
+    state.setAddressField("  " + tdac + " ");
     test::runTask(state._go());
     ASSERT_TRUE(s.waitForPage(tdac));
-    ASSERT_TRUE(test::pumpUntil([&] { return state.canGoBack; }, 20s));
+    ASSERT_TRUE(test::pumpUntil([&] { return state.canGoBack(); }, 20s));
     EXPECT_EQ(title(), nlohmann::json("TDAC"));
-    EXPECT_EQ(state.addressField, tdac);
-    EXPECT_FALSE(state.canGoForward);
+    EXPECT_EQ(state.addressField(), tdac);
+    EXPECT_FALSE(state.canGoForward());
 
     test::runTask(state.goBack());
-    ASSERT_TRUE(test::pumpUntil([&] { return state.canGoForward && !state.canGoBack; }, 20s));
-    EXPECT_EQ(state.addressField, tm30);
-    EXPECT_EQ(state.currentUri.text(), tm30);
+    ASSERT_TRUE(test::pumpUntil([&] { return state.canGoForward() && !state.canGoBack(); }, 20s));
+    EXPECT_EQ(state.addressField(), tm30);
+    EXPECT_EQ(state.currentUri().text(), tm30);
     EXPECT_EQ(title(), nlohmann::json("TM30"));
 }
 
@@ -99,7 +99,7 @@ TEST(BrowserScreenWeb, AThousandProfilesInThePicker) {
     ASSERT_EQ(pickers.size(), 1u);
     const auto lastId = s.ctx.state.profilesProvider().get()->back()->id;
     pickers[0]->set_selected(1000);
-    ASSERT_TRUE(test::pumpUntil([&] { return s.screen->state().status == "Switched profile"; }, 20s));
+    ASSERT_TRUE(test::pumpUntil([&] { return s.screen->state().status() == "Switched profile"; }, 20s));
     EXPECT_EQ(s.ctx.state.activeProfileIdProvider().get(), lastId);
     EXPECT_EQ(s.screen->state().activeProfile()->passportNo, "T999");
 }

@@ -24,13 +24,13 @@ struct LoginPage {
     explicit LoginPage(const std::string& address = kLoginPage, const std::string& html = test::readFixture("pages/portal_login.html")) {
         // The screen registers its page-message handlers as it does for its own web view.
         recorder = std::make_shared<test::MessageRecordingController>(web.controller);
+        test::openBeforeWebView(*screen.state, address);
         test::runTask(screen.state->onWebViewCreated(recorder));
-        screen.state->currentUri = *Url::parse(address);
         EXPECT_TRUE(web.loadHtml(html, address));
     }
     std::vector<nlohmann::json>& credentialMessages() { return recorder->messages["pelmoraCredentialsSubmit"]; }
     std::vector<nlohmann::json>& phoneMessages() { return recorder->messages["pelmoraTdacPhoneSubmit"]; }
-    void injectHook() { test::runTask(screen.state->_injectCredentialSubmitHook(recorder)); }
+    void injectHook() { test::runTask(screen.state->savedLogins()._injectCredentialSubmitHook(recorder)); }
     // The user types and presses "Sign in" (the page's own world).
     void submit(const std::string& member, const std::string& email, const std::string& password) {
         web.eval("document.getElementById('member').value = " + json(member).dump() +
@@ -66,7 +66,7 @@ TEST(LoginCaptureHook, PostsTheSubmittedLoginAndTheDialogSavesIt) {
               "Save login for portal.example.test to this profile?\n\nUsername: M-20391");
     EXPECT_EQ(page.screen.secrets->secrets[kKey], "Secret pw 9");
     EXPECT_EQ(page.screen.kv->entries[kKey], R"({"username":"M-20391","host":"portal.example.test"})");
-    EXPECT_EQ(page.screen.state->status, "Saved credentials for portal.example.test in current profile");
+    EXPECT_EQ(page.screen.state->status(), "Saved credentials for portal.example.test in current profile");
     EXPECT_EQ(page.web.eval("window.submits"), json(1));
     EXPECT_EQ(out.find("Secret pw 9"), std::string::npos);
 }
@@ -115,8 +115,8 @@ TEST(LoginCaptureHook, MessagesFromThePagesOwnScriptsNeverArrive) {
 TEST(LoginFill, FillsAPasswordWithQuoteBackslashAndLineBreakExactly) {
     LoginPage page;
     const std::string password = "pa\"ss\\wo'rd\nline2 \u00e9";
-    test::runTask(page.screen.state->credentialStore.save(kHost, password, "seed-1", "M-20391"));
-    test::runTask(page.screen.state->_autofillLoginIfSaved(page.recorder, kLoginPage));
+    test::runTask(page.screen.state->savedLogins().store().save(kHost, password, "seed-1", "M-20391"));
+    test::runTask(page.screen.state->savedLoginFill()._autofillLoginIfSaved(page.recorder, kLoginPage));
 
     EXPECT_EQ(page.web.eval("window.assigned.member"), json("M-20391"));
     EXPECT_EQ(page.web.eval("window.assigned.pw"), json(password));
@@ -127,15 +127,15 @@ TEST(LoginFill, FillsAPasswordWithQuoteBackslashAndLineBreakExactly) {
               json({"member:focus", "member:input:bubbles", "member:change:bubbles", "pw:focus", "pw:input:bubbles",
                     "pw:change:bubbles"}));
     EXPECT_EQ(page.web.eval("window.submits"), json(0));
-    EXPECT_EQ(page.screen.state->status, "Autofilled saved credentials for portal.example.test");
+    EXPECT_EQ(page.screen.state->status(), "Autofilled saved credentials for portal.example.test");
 }
 
 TEST(LoginFill, LeavesAPageWithoutPasswordFormAlone) {
     LoginPage page(kLoginPage, "<form id=f><input type=text name=user id=u></form><script>window.events=[]</script>");
-    test::runTask(page.screen.state->credentialStore.save(kHost, "pw", "seed-1", "M-20391"));
-    test::runTask(page.screen.state->_autofillLoginIfSaved(page.recorder, kLoginPage));
+    test::runTask(page.screen.state->savedLogins().store().save(kHost, "pw", "seed-1", "M-20391"));
+    test::runTask(page.screen.state->savedLoginFill()._autofillLoginIfSaved(page.recorder, kLoginPage));
     EXPECT_EQ(page.web.eval("document.getElementById('u').value"), json(""));
-    EXPECT_EQ(page.screen.state->status, "Ready");
+    EXPECT_EQ(page.screen.state->status(), "Ready");
 }
 
 TEST(LoginFill, ScriptRefusesAPageOfAnotherHost) {

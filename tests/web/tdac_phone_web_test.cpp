@@ -24,7 +24,7 @@ struct TdacPage {
         recorder = std::make_shared<test::MessageRecordingController>(web.controller);
         test::runTask(screen.state->onWebViewCreated(recorder));
         EXPECT_TRUE(web.loadHtml(test::readFixture("pages/tdac_contact_step.html"), address));
-        test::runTask(screen.state->_injectTdacPhoneSubmitHook(recorder, address));
+        test::runTask(screen.state->tdacPhoneCapture()._injectTdacPhoneSubmitHook(recorder, address));
     }
     // Types into the page's fields from the page's own world.
     void type(const char* id, const std::string& value) {
@@ -46,7 +46,7 @@ TEST(TdacPhoneHook, SendsTheFirstPhoneLikeFieldOnSubmitWhichIsPhoneCodeBeforeTel
     ASSERT_TRUE(test::pumpUntil([&] { return !page.phoneMessages().empty(); }, 5s));
     EXPECT_EQ(page.phoneMessages()[0], json({{"url", kArrival}, {"phone", "+66"}}));
     EXPECT_EQ(page.phones(), std::vector<std::string>{"+66"});
-    EXPECT_EQ(page.screen.state->status, "Saved TDAC phone to current profile");
+    EXPECT_EQ(page.screen.state->status(), "Saved TDAC phone to current profile");
 }
 
 TEST(TdacPhoneHook, ContinueLinkSendsTheNumberAfterThePagesOwnClickHandlers) {
@@ -82,7 +82,7 @@ TEST(TdacPhoneHook, BackHelpAndBlankNumbersSendNothing) {
     test::pumpFor(300ms);
     EXPECT_TRUE(page.phoneMessages().empty());
     EXPECT_TRUE(page.phones().empty());
-    EXPECT_EQ(page.screen.state->status, "Ready");
+    EXPECT_EQ(page.screen.state->status(), "Ready");
 }
 
 TEST(TdacPhoneHook, OtherPagesGetNoHook) {

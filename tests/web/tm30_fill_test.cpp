@@ -14,6 +14,7 @@
 #include "features/browser/autofill/autofill_engine.h"
 #include "features/browser/browser_screen_state.h"
 #include "features/profiles/profile.h"
+#include "support/browser_state_harness.h"
 #include "support/fake_browser_view.h"
 #include "support/test_env.h"
 #include "support/web_fixture.h"
@@ -433,12 +434,12 @@ TEST_P(Tm30AutofillCommand, StatusCountsTenRows) {
     PlatformServices platform;
     test::FakeBrowserView view;
     auto state = std::make_shared<BrowserScreenState>(scope, platform, view);
-    state->webViewController = web.controller;
-    state->currentUri = *Url::parse(tm30Url());
+    test::openBeforeWebView(*state, tm30Url());
+    test::runTask(state->onWebViewCreated(web.controller));
 
     test::runTask(state->_autoFill(std::make_shared<const PassportProfile>(c.profile)));
 
-    EXPECT_EQ(state->status, c.status);
+    EXPECT_EQ(state->status(), c.status);
     EXPECT_EQ(view.toasts, std::vector<std::string>{c.toast});
 }
 

@@ -97,7 +97,7 @@ TEST_P(WebProcessCrash, StatusTellsAndReloadBringsThePageBack) {
     GetParam().end(WEBKIT_WEB_VIEW(widget));
     ASSERT_TRUE(test::pumpUntil([&] { return !reasons.empty(); }, 20s));
     EXPECT_EQ(reasons.front(), GetParam().reason);
-    EXPECT_EQ(state->status, "The page's web process " + GetParam().reason + ". Press Reload to load it again.");
+    EXPECT_EQ(state->status(), "The page's web process " + GetParam().reason + ". Press Reload to load it again.");
     EXPECT_GT(view.redraws, 0);
 
     test::runTask(state->reload());

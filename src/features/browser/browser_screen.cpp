@@ -209,12 +209,12 @@ Gtk::Widget& BrowserScreen::buildToolbar() {
     address_.set_valign(Gtk::Align::CENTER);
     address_.set_input_purpose(Gtk::InputPurpose::URL);
     address_.signal_activate().connect([this] {
-        state_->addressField = address_.get_text();
-        drawnAddress_ = state_->addressField;
+        state_->setAddressField(address_.get_text());
+        drawnAddress_ = state_->addressField();
         state_->run(state_->_go(), "loading an address");
     });
     address_.signal_changed().connect([this] {
-        if (!drawing_) state_->addressField = address_.get_text();
+        if (!drawing_) state_->setAddressField(address_.get_text());
     });
     bar->append(address_);
 
@@ -257,7 +257,7 @@ Gtk::Widget& BrowserScreen::buildStatusRow() {
     debugBox->append(*Gtk::make_managed<Gtk::Label>("Debug"));
     debug_.set_valign(Gtk::Align::CENTER);
     debug_.property_active().signal_changed().connect([this] {
-        if (!drawing_) state_->debugEnabled = debug_.get_active();
+        if (!drawing_) state_->setDebugEnabled(debug_.get_active());
     });
     debugBox->append(debug_);
     debugBox->set_valign(Gtk::Align::CENTER);
@@ -279,10 +279,10 @@ Gtk::Widget& BrowserScreen::buildStatusRow() {
 void BrowserScreen::drawPickers() {
     const auto& catalogue = countryBookmarks();
     for (guint i = 0; i < catalogue.size(); ++i)
-        if (catalogue[i].first == state_->selectedCountry) countryPicker_.set_selected(i);
+        if (catalogue[i].first == state_->selectedCountry()) countryPicker_.set_selected(i);
     std::vector<Glib::ustring> labels;
     std::vector<std::string> urls;
-    if (const auto* sites = sitesOf(state_->selectedCountry))
+    if (const auto* sites = sitesOf(state_->selectedCountry()))
         for (const auto& s : *sites) {
             labels.push_back(s.label);
             urls.push_back(s.url);
@@ -293,9 +293,9 @@ void BrowserScreen::drawPickers() {
     }
     guint selected = GTK_INVALID_LIST_POSITION;
     for (guint i = 0; i < siteUrls_.size(); ++i)
-        if (state_->selectedSiteUrl && siteUrls_[i] == *state_->selectedSiteUrl) selected = i;
+        if (state_->selectedSiteUrl() && siteUrls_[i] == *state_->selectedSiteUrl()) selected = i;
     sitePicker_.set_selected(selected);
-    setStartup_.set_sensitive(state_->selectedSiteUrl.has_value());
+    setStartup_.set_sensitive(state_->selectedSiteUrl().has_value());
 }
 
 void BrowserScreen::drawProfiles() {
@@ -330,25 +330,25 @@ void BrowserScreen::redraw() {
     drawing_ = true;
     drawPickers();
     drawProfiles();
-    if (state_->addressField != drawnAddress_) {
-        drawnAddress_ = state_->addressField;
-        address_.set_text(state_->addressField);
+    if (state_->addressField() != drawnAddress_) {
+        drawnAddress_ = state_->addressField();
+        address_.set_text(state_->addressField());
     }
-    back_.set_sensitive(state_->canGoBack);
-    forward_.set_sensitive(state_->canGoForward);
+    back_.set_sensitive(state_->canGoBack());
+    forward_.set_sensitive(state_->canGoForward());
     profileLine_.set_text(state_->activeProfileLine());
-    statusLine_.set_text(state_->status);
-    debug_.set_active(state_->debugEnabled);
+    statusLine_.set_text(state_->status());
+    debug_.set_active(state_->debugEnabled());
     autofill_.set_sensitive(state_->autofillEnabled());
     drawing_ = false;
     showWebViewIfReady();
 }
 
 void BrowserScreen::showWebViewIfReady() {
-    if (!state_->webViewReady || webView_ || !ctx_.platform.webViews) return;
+    if (!state_->webViewReady() || webView_ || !ctx_.platform.webViews) return;
     std::weak_ptr<BrowserScreenState> weak = state_;
     auto* raw = ctx_.platform.webViews->create(
-        state_->addressField,
+        state_->addressField(),
         {.onCreated =
              [weak](std::shared_ptr<WebViewController> c) {
                  if (auto s = weak.lock()) s->run(s->onWebViewCreated(std::move(c)), "setting up the web view");

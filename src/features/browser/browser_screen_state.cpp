@@ -1,8 +1,5 @@
 #include "features/browser/browser_screen_state.h"
 
-#include <cstdio>
-#include <exception>
-
 #include "core/spawn.h"
 #include "core/text.h"
 #include "features/browser/country_bookmarks.h"
@@ -11,8 +8,6 @@ namespace pelmora {
 namespace {
 
 constexpr const char* kDefaultCountry = "Thailand";
-constexpr const char* kKeyCountry = "launcher.default.country";
-constexpr const char* kKeySite = "launcher.default.site";
 
 const std::string& tm30StartUrl() { return sitesOf(kDefaultCountry)->front().url; }
 
@@ -20,19 +15,24 @@ const std::string& tm30StartUrl() { return sitesOf(kDefaultCountry)->front().url
 
 BrowserScreenState::BrowserScreenState(StateScope& scope, PlatformServices& platform, BrowserView& view,
                                        std::optional<std::string> initialUrl)
-    : addressField(tm30StartUrl()),
-      selectedCountry(kDefaultCountry),
-      cookieStore(platform.keyValueStores, platform.webViews ? platform.webViews->cookieJar() : nullptr),
-      credentialStore(platform.keyValueStores, platform.secrets),
-      ocrService(platform.processes),
-      currentUri(*Url::parse(tm30StartUrl())),
-      scope_(scope),
+    : scope_(scope),
       platform_(platform),
       view_(&view),
-      initialUrl_(std::move(initialUrl)) {}
+      initialUrl_(std::move(initialUrl)),
+      addressField_(tm30StartUrl()),
+      selectedCountry_(kDefaultCountry),
+      currentUri_(*Url::parse(tm30StartUrl())),
+      launcherDefaults_(platform),
+      cookieSnapshots_(*this, platform.keyValueStores, platform.webViews ? platform.webViews->cookieJar() : nullptr),
+      savedLogins_(*this, platform.keyValueStores, platform.secrets),
+      tdacPhoneCapture_(*this),
+      savedLoginFill_(*this, savedLogins_.store()),
+      profileCreation_(*this, platform),
+      autofillCommand_(*this),
+      pageFeatures_{&cookieSnapshots_, &savedLogins_, &tdacPhoneCapture_, &savedLoginFill_} {}
 
 void BrowserScreenState::start() {
-    if (auto first = firstOrNull(*sitesOf(selectedCountry))) selectedSiteUrl = first->url;
+    if (auto first = firstOrNull(*sitesOf(selectedCountry_))) selectedSiteUrl_ = first->url;
     run(_loadLauncherDefaults(), "reading the startup bookmark");
 }
 
@@ -64,7 +64,7 @@ void BrowserScreenState::redraw() {
 }
 
 void BrowserScreenState::setStatus(std::string text) {
-    status = std::move(text);
+    status_ = std::move(text);
     redraw();
 }
 
@@ -73,89 +73,62 @@ void BrowserScreenState::setStatus(std::string text) {
 void BrowserScreenState::selectCountry(const std::string& country) {
     const auto* sites = sitesOf(country);
     if (!sites) return;
-    selectedCountry = country;
+    selectedCountry_ = country;
     auto first = firstOrNull(*sites);
-    selectedSiteUrl = first ? std::optional<std::string>(first->url) : std::nullopt;
+    selectedSiteUrl_ = first ? std::optional<std::string>(first->url) : std::nullopt;
     redraw();
 }
 
 Task<void> BrowserScreenState::selectSite(std::string url) {
-    selectedSiteUrl = std::move(url);
+    selectedSiteUrl_ = std::move(url);
     redraw();
     co_await _openSelectedSite();
 }
 
 Task<void> BrowserScreenState::_openSelectedSite() {
-    if (!selectedSiteUrl || selectedSiteUrl->empty()) co_return;
-    addressField = *selectedSiteUrl;
+    if (!selectedSiteUrl_ || selectedSiteUrl_->empty()) co_return;
+    addressField_ = *selectedSiteUrl_;
     redraw();
     co_await _go();
 }
 
 Task<void> BrowserScreenState::_saveLauncherDefaults() {
-    auto store = co_await platform_.keyValueStores->open();
-    co_await store->setString(kKeyCountry, selectedCountry);
-    if (selectedSiteUrl) co_await store->setString(kKeySite, *selectedSiteUrl);
+    co_await launcherDefaults_.save(selectedCountry_, selectedSiteUrl_);
     if (shown()) setStatus("Saved startup bookmark");
 }
 
 Task<void> BrowserScreenState::_loadLauncherDefaults() {
-    std::optional<std::string> storedCountry, storedSite;
-    std::string failure;
-    try {
-        if (!platform_.keyValueStores) throw std::runtime_error("no key-value store");
-        auto store = co_await platform_.keyValueStores->open();
-        storedCountry = co_await store->getString(kKeyCountry);
-        storedSite = co_await store->getString(kKeySite);
-    } catch (const std::exception& e) {
-        // A store that cannot be read must not keep the page from showing.
-        failure = e.what();
-    }
-    if (!failure.empty()) std::fprintf(stderr, "pelmora: startup bookmark not read: %s\n", failure.c_str());
-
-    std::string country = selectedCountry;
-    std::optional<std::string> site = selectedSiteUrl;
-    if (storedCountry) {
-        if (const auto* sites = sitesOf(*storedCountry)) {
-            country = *storedCountry;
-            site.reset();
-            for (const auto& s : *sites)
-                if (storedSite && s.url == *storedSite) site = s.url;
-            if (!site) {
-                auto first = firstOrNull(*sites);
-                if (first) site = first->url;
-            }
-        }
-    }
+    LauncherBookmark current{selectedCountry_, selectedSiteUrl_};
+    auto loaded = co_await launcherDefaults_.load(std::move(current));
     if (!shown()) co_return;
 
-    selectedCountry = country;
-    selectedSiteUrl = site;
+    selectedCountry_ = loaded.bookmark.country;
+    selectedSiteUrl_ = loaded.bookmark.site;
     // An address from the command line wins over the bookmark's site.
-    std::optional<std::string> open = initialUrl_ ? initialUrl_ : site;
+    std::optional<std::string> open = initialUrl_ ? initialUrl_ : loaded.bookmark.site;
     if (open) {
-        addressField = *open;
-        if (auto parsed = Url::parse(trim(*open))) currentUri = *parsed;
+        addressField_ = *open;
+        if (auto parsed = Url::parse(trim(*open))) currentUri_ = *parsed;
     }
-    webViewReady = true;
-    if (!failure.empty()) status = "Could not read the startup bookmark: " + failure;
+    webViewReady_ = true;
+    if (!loaded.failure.empty()) status_ = "Could not read the startup bookmark: " + loaded.failure;
     redraw();
-    if (webViewController && open) co_await _go();
+    if (webViewController_ && open) co_await _go();
 }
 
 // --- Browser ---
 
 Task<void> BrowserScreenState::_go() {
-    auto parsed = Url::parse(trim(addressField));
+    auto parsed = Url::parse(trim(addressField_));
     if (!parsed) co_return;
-    if (auto id = activeProfileId()) co_await cookieStore.restoreFor(*id, parsed->text());
-    if (webViewController) co_await webViewController->loadUrl(parsed->text());
-    currentUri = *parsed;
+    if (auto id = activeProfileId()) co_await cookieSnapshots_.store().restoreFor(*id, parsed->text());
+    if (webViewController_) co_await webViewController_->loadUrl(parsed->text());
+    currentUri_ = *parsed;
     redraw();
 }
 
 void BrowserScreenState::openUrl(const std::string& url) {
-    addressField = url;
+    addressField_ = url;
     redraw();
     run(_go(), "opening an address");
 }
@@ -163,55 +136,55 @@ void BrowserScreenState::openUrl(const std::string& url) {
 Task<void> BrowserScreenState::switchProfile(std::optional<std::string> id) {
     if (!id) co_return;
     scope_.activeProfileIdProvider().set(*id);
-    co_await cookieStore.restoreFor(*id, currentUri.text());
-    if (webViewController) co_await webViewController->reload();
+    co_await cookieSnapshots_.store().restoreFor(*id, currentUri_.text());
+    if (webViewController_) co_await webViewController_->reload();
     setStatus("Switched profile");
 }
 
 Task<void> BrowserScreenState::onWebViewCreated(std::shared_ptr<WebViewController> controller) {
-    webViewController = controller;
+    webViewController_ = controller;
     std::weak_ptr<BrowserScreenState> weak = weak_from_this();
-    controller->addScriptMessageHandler(
-        "pelmoraCredentialsSubmit",
-        [weak](const std::vector<nlohmann::json>& args) {
-            if (auto self = weak.lock()) self->onCredentialsMessage(args);
-        },
-        kPageHookWorld);
-    controller->addScriptMessageHandler(
-        "pelmoraTdacPhoneSubmit",
-        [weak](const std::vector<nlohmann::json>& args) {
-            if (auto self = weak.lock()) self->onTdacPhoneMessage(args);
-        },
-        kPageHookWorld);
-    auto id = activeProfileId();
-    if (id && !currentUri.host().empty()) co_await cookieStore.restoreFor(*id, currentUri.text());
+    for (PageFeature* feature : pageFeatures_) {
+        const char* handler = feature->messageHandler();
+        if (!handler) continue;
+        // The feature belongs to the state: it is there for as long as the state can be locked.
+        controller->addScriptMessageHandler(
+            handler,
+            [weak, feature](const std::vector<nlohmann::json>& args) {
+                if (auto self = weak.lock()) feature->onMessage(args);
+            },
+            kPageHookWorld);
+    }
+    for (PageFeature* feature : pageFeatures_) co_await feature->onWebViewCreated(controller);
 }
 
 Task<void> BrowserScreenState::onPageLoadFinished(std::optional<std::string> url) {
     if (!url) co_return;
-    auto controller = webViewController;
+    auto controller = webViewController_;
     if (!controller) co_return;
-    addressField = *url;
+    addressField_ = *url;
     bool back = co_await controller->canGoBack();
     bool forward = co_await controller->canGoForward();
-    if (auto parsed = Url::parse(*url)) currentUri = *parsed;
-    canGoBack = back;
-    canGoForward = forward;
+    if (auto parsed = Url::parse(*url)) currentUri_ = *parsed;
+    canGoBack_ = back;
+    canGoForward_ = forward;
     redraw();
-    if (auto id = activeProfileId()) co_await cookieStore.saveFor(*id, *url);
-    co_await _injectCredentialSubmitHook(controller);
-    co_await _injectTdacPhoneSubmitHook(controller, *url);
-    co_await _autofillLoginIfSaved(controller, *url);
+    for (PageFeature* feature : pageFeatures_) co_await feature->onPageLoaded(controller, *url);
 }
 
 Task<void> BrowserScreenState::goBack() {
-    if (webViewController) co_await webViewController->goBack();
+    if (webViewController_) co_await webViewController_->goBack();
 }
 Task<void> BrowserScreenState::goForward() {
-    if (webViewController) co_await webViewController->goForward();
+    if (webViewController_) co_await webViewController_->goForward();
 }
 Task<void> BrowserScreenState::reload() {
-    if (webViewController) co_await webViewController->reload();
+    if (webViewController_) co_await webViewController_->reload();
+}
+
+void BrowserScreenState::onWebProcessTerminated(const std::string& reason) {
+    // The view now shows nothing; the old page state (and any fill in progress) is gone.
+    if (shown()) setStatus("The page's web process " + reason + ". Press Reload to load it again.");
 }
 
 }  // namespace pelmora

@@ -1,8 +1,17 @@
 #pragma once
 // The browser screen's state and flows, testable without a display. The widget
 // (BrowserScreen) draws this state and forwards the user's actions to it.
-#include <nlohmann/json.hpp>
-
+//
+// This class is the facade: it keeps the screen's own state (address bar, catalogue selection,
+// navigation, status, the web view handle) and runs the screen's operations step by step. The
+// work of each page feature is done by a collaborator that it owns (see page_feature.h):
+//   LauncherDefaults  the startup bookmark in the key-value store
+//   CookieSnapshots   per-profile cookies (owns ProfileCookieStore)
+//   SavedLogins       login capture (owns ProfileCredentialStore)
+//   TdacPhoneCapture  phone numbers typed on TDAC arrival-card pages
+//   SavedLoginFill    filling a saved login on login pages
+//   ProfileCreation   "Create profile" (owns PassportOcrService)
+//   AutofillCommand   "Autofill" and its debug report
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,60 +20,74 @@
 #include "core/lifetime.h"
 #include "core/task.h"
 #include "core/url.h"
+#include "features/browser/autofill_command.h"
 #include "features/browser/browser_view.h"
-#include "features/browser/cookie_store.h"
-#include "features/browser/credential_store.h"
-#include "features/profiles/passport_ocr_service.h"
+#include "features/browser/cookie_snapshots.h"
+#include "features/browser/launcher_defaults.h"
+#include "features/browser/page_feature.h"
+#include "features/browser/profile_creation.h"
+#include "features/browser/saved_logins.h"
+#include "features/browser/tdac_phone_capture.h"
 #include "features/profiles/profile_providers.h"
 #include "platform/platform_services.h"
 
 namespace pelmora {
 
-// The script world of the page hooks: the page's own scripts cannot reach its message handlers.
-inline constexpr const char* kPageHookWorld = "pelmora-hooks";
-
-class BrowserScreenState : public std::enable_shared_from_this<BrowserScreenState> {
+class BrowserScreenState final : public BrowserScreenContext,
+                                 public std::enable_shared_from_this<BrowserScreenState> {
 public:
     // `initialUrl` (the command line's address) replaces the startup bookmark's site.
     BrowserScreenState(StateScope& scope, PlatformServices& platform, BrowserView& view,
                        std::optional<std::string> initialUrl = std::nullopt);
+    BrowserScreenState(const BrowserScreenState&) = delete;
+    BrowserScreenState& operator=(const BrowserScreenState&) = delete;
 
     // --- State ---
-    std::string addressField;
-    std::string selectedCountry;
-    std::optional<std::string> selectedSiteUrl;
-    std::shared_ptr<WebViewController> webViewController;
-    ProfileCookieStore cookieStore;
-    ProfileCredentialStore credentialStore;
-    PassportOcrService ocrService;
-    Url currentUri;
-    std::string status = "Ready";
-    bool debugEnabled = false;
-    bool canGoBack = false;
-    bool canGoForward = false;
-    bool webViewReady = false;
+    const std::string& addressField() const { return addressField_; }
+    const std::string& selectedCountry() const { return selectedCountry_; }
+    const std::optional<std::string>& selectedSiteUrl() const { return selectedSiteUrl_; }
+    std::shared_ptr<WebViewController> webViewController() const override { return webViewController_; }
+    const Url& currentUri() const override { return currentUri_; }
+    const std::string& status() const { return status_; }
+    bool debugEnabled() const override { return debugEnabled_; }
+    bool canGoBack() const { return canGoBack_; }
+    bool canGoForward() const { return canGoForward_; }
+    bool webViewReady() const { return webViewReady_; }
+
+    // The user edits the address bar (loads nothing) or flips the "Debug" switch.
+    void setAddressField(std::string text) { addressField_ = std::move(text); }
+    void setDebugEnabled(bool on) { debugEnabled_ = on; }
+
+    // --- Collaborators ---
+    LauncherDefaults& launcherDefaults() { return launcherDefaults_; }
+    CookieSnapshots& cookieSnapshots() { return cookieSnapshots_; }
+    SavedLogins& savedLogins() { return savedLogins_; }
+    SavedLoginFill& savedLoginFill() { return savedLoginFill_; }
+    TdacPhoneCapture& tdacPhoneCapture() { return tdacPhoneCapture_; }
+    ProfileCreation& profileCreation() { return profileCreation_; }
+    AutofillCommand& autofillCommand() { return autofillCommand_; }
 
     // --- Lifecycle ---
     // Selects the first site and starts reading the startup bookmark (not awaited).
     void start();
     // The screen is no longer shown: flows that resume later leave the view alone.
     void leave();
-    bool shown() const { return view_ != nullptr && lifetime_.watch().alive(); }
+    bool shown() const override { return view_ != nullptr && lifetime_.watch().alive(); }
     // Runs a flow that keeps this state alive until it ends.
-    void run(Task<void> flow, const char* name);
+    void run(Task<void> flow, const char* name) override;
 
     // --- Shared profile state ---
     ProfileList profiles() const;
-    std::optional<std::string> activeProfileId() const;
+    std::optional<std::string> activeProfileId() const override;
     ProfilePtr activeProfile() const;  // none when the id matches no profile
     bool autofillEnabled() const { return activeProfile() != nullptr; }
     // The status row's title: the active profile's display name, or "No active profile".
     std::string activeProfileLine() const;
-    StateScope& scope() { return scope_; }
+    StateScope& scope() override { return scope_; }
     PlatformServices& platform() { return platform_; }
-    BrowserView* view() const { return shown() ? view_ : nullptr; }
-    void setStatus(std::string text);  // and redraw
-    void redraw();                     // asks the view to draw the state again, if shown
+    BrowserView* view() const override { return shown() ? view_ : nullptr; }
+    void setStatus(std::string text) override;  // and redraw
+    void redraw();                              // asks the view to draw the state again, if shown
 
     // --- Catalogue bar ---
     void selectCountry(const std::string& country);
@@ -83,27 +106,12 @@ public:
     Task<void> goBack();
     Task<void> goForward();
     Task<void> reload();
-    // The page's web process ended: say so; Reload brings the page back (web_process_recovery.cpp).
+    // The page's web process ended: say so; Reload brings the page back.
     void onWebProcessTerminated(const std::string& reason);
 
-    // --- Create profile (create_profile.cpp) ---
-    Task<void> _createProfile();
-
-    // --- Autofill command (autofill/autofill_command.cpp) ---
-    Task<void> _autoFill(ProfilePtr profile);
-
-    // --- Saved logins (saved_logins.cpp) ---
-    void onCredentialsMessage(const std::vector<nlohmann::json>& args);
-    Task<void> _injectCredentialSubmitHook(std::shared_ptr<WebViewController> controller);
-    Task<void> _autofillLoginIfSaved(std::shared_ptr<WebViewController> controller, std::string pageUrl);
-    Task<void> _onCredentialSubmitted(std::string username, std::string password, std::string pageUrl);
-    static bool _looksLikeLoginPage(const Url& url);
-
-    // --- TDAC phone capture (tdac_phone_capture.cpp) ---
-    void onTdacPhoneMessage(const std::vector<nlohmann::json>& args);
-    Task<void> _injectTdacPhoneSubmitHook(std::shared_ptr<WebViewController> controller, std::string pageUrl);
-    Task<void> _onTdacPhoneSubmitted(std::string phone, std::string pageUrl);
-    static bool _looksLikeTdacArrival(const Url& url);
+    // --- Commands ---
+    Task<void> _createProfile() { return profileCreation_._createProfile(); }
+    Task<void> _autoFill(ProfilePtr profile) { return autofillCommand_._autoFill(std::move(profile)); }
 
 private:
     StateScope& scope_;
@@ -111,6 +119,27 @@ private:
     BrowserView* view_;
     std::optional<std::string> initialUrl_;
     Lifetime lifetime_;
+
+    std::string addressField_;
+    std::string selectedCountry_;
+    std::optional<std::string> selectedSiteUrl_;
+    std::shared_ptr<WebViewController> webViewController_;
+    Url currentUri_;
+    std::string status_ = "Ready";
+    bool debugEnabled_ = false;
+    bool canGoBack_ = false;
+    bool canGoForward_ = false;
+    bool webViewReady_ = false;
+
+    LauncherDefaults launcherDefaults_;
+    CookieSnapshots cookieSnapshots_;
+    SavedLogins savedLogins_;
+    TdacPhoneCapture tdacPhoneCapture_;
+    SavedLoginFill savedLoginFill_;
+    ProfileCreation profileCreation_;
+    AutofillCommand autofillCommand_;
+    // In the order the screen calls them: handlers, web view creation, page load.
+    std::vector<PageFeature*> pageFeatures_;
 };
 
 }  // namespace pelmora

@@ -1,30 +1,25 @@
-#include <algorithm>
-#include <cctype>
+#include "features/browser/saved_logins.h"
 
 #include "core/embedded.h"
 #include "core/json_text.h"
-#include "features/browser/browser_screen_state.h"
+#include "core/text.h"
 #include "features/browser/login_fill_script.h"
 
 namespace pelmora {
-namespace {
 
-std::string lowerAscii(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
-    return s;
-}
-
-}  // namespace
-
-void BrowserScreenState::onCredentialsMessage(const std::vector<nlohmann::json>& args) {
+void SavedLogins::onMessage(const std::vector<nlohmann::json>& args) {
     if (args.empty() || !args.front().is_object()) return;
     const auto& m = args.front();
-    run(_onCredentialSubmitted(memberText(m, "username").value_or(""), memberText(m, "password").value_or(""),
-                               memberText(m, "url").value_or("")),
-        "saved login");
+    screen_.run(_onCredentialSubmitted(memberText(m, "username").value_or(""), memberText(m, "password").value_or(""),
+                                       memberText(m, "url").value_or("")),
+                "saved login");
 }
 
-Task<void> BrowserScreenState::_injectCredentialSubmitHook(std::shared_ptr<WebViewController> controller) {
+Task<void> SavedLogins::onPageLoaded(std::shared_ptr<WebViewController> controller, std::string) {
+    co_await _injectCredentialSubmitHook(std::move(controller));
+}
+
+Task<void> SavedLogins::_injectCredentialSubmitHook(std::shared_ptr<WebViewController> controller) {
     try {
         co_await controller->evaluateJavascript(
             std::string(embeddedFile("src/features/browser/hooks/credential_submit_hook.js")), kPageHookWorld);
@@ -33,19 +28,55 @@ Task<void> BrowserScreenState::_injectCredentialSubmitHook(std::shared_ptr<WebVi
     }
 }
 
-bool BrowserScreenState::_looksLikeLoginPage(const Url& url) {
+Task<void> SavedLogins::_onCredentialSubmitted(std::string username, std::string password, std::string pageUrl) {
+    if (username.empty() || password.empty()) co_return;
+    auto profileId = screen_.activeProfileId();
+    if (!profileId) co_return;
+    auto url = Url::parse(pageUrl);
+    if (!url || url->host().empty()) co_return;
+    const std::string host = url->host();
+    // Only ever asked for, and saved under, the host of the page the user is on.
+    if (host != screen_.currentUri().host()) co_return;
+
+    try {
+        auto saved = co_await store_.read(host, *profileId);
+        if (saved && saved->username == username && saved->password == password) co_return;
+        if (!screen_.shown()) co_return;
+        // Named, not braced in the call: GCC 12 destroys a braced temporary inside co_await twice.
+        DialogSpec ask{
+            .title = "Save password?",
+            .message = "Save login for " + host + " to this profile?\n\nUsername: " + username,
+            .cancelLabel = "Not now",
+            .acceptLabel = "Save",
+        };
+        auto answer = co_await screen_.view()->showDialog(std::move(ask));
+        if (answer != true) co_return;
+        co_await store_.save(host, std::move(password), *profileId, username);
+    } catch (const SecretStoreUnavailable&) {
+        // Never kept in plain text instead.
+        if (screen_.shown())
+            screen_.setStatus("Could not save credentials for " + host + ": no secure credential store is available");
+        co_return;
+    }
+    if (screen_.shown()) screen_.setStatus("Saved credentials for " + host + " in current profile");
+}
+
+Task<void> SavedLoginFill::onPageLoaded(std::shared_ptr<WebViewController> controller, std::string url) {
+    co_await _autofillLoginIfSaved(std::move(controller), std::move(url));
+}
+
+bool SavedLoginFill::_looksLikeLoginPage(const Url& url) {
     std::string text = lowerAscii(url.text());
     return text.find("login") != std::string::npos || text.find("signin") != std::string::npos ||
            text.find("logon") != std::string::npos;
 }
 
-Task<void> BrowserScreenState::_autofillLoginIfSaved(std::shared_ptr<WebViewController> controller,
-                                                     std::string pageUrl) {
-    auto profileId = activeProfileId();
+Task<void> SavedLoginFill::_autofillLoginIfSaved(std::shared_ptr<WebViewController> controller, std::string pageUrl) {
+    auto profileId = screen_.activeProfileId();
     if (!profileId) co_return;
     auto url = Url::parse(pageUrl);
     if (!url || !_looksLikeLoginPage(*url)) co_return;
-    auto login = co_await credentialStore.read(url->host(), *profileId);
+    auto login = co_await store_.read(url->host(), *profileId);
     if (!login) co_return;
     ScriptValue filled;
     try {
@@ -54,40 +85,7 @@ Task<void> BrowserScreenState::_autofillLoginIfSaved(std::shared_ptr<WebViewCont
         co_return;  // a failed fill is not reported
     }
     if (filled && filled->is_boolean() && filled->get<bool>())
-        setStatus("Autofilled saved credentials for " + login->host);
-}
-
-Task<void> BrowserScreenState::_onCredentialSubmitted(std::string username, std::string password,
-                                                      std::string pageUrl) {
-    if (username.empty() || password.empty()) co_return;
-    auto profileId = activeProfileId();
-    if (!profileId) co_return;
-    auto url = Url::parse(pageUrl);
-    if (!url || url->host().empty()) co_return;
-    const std::string host = url->host();
-    // Only ever asked for, and saved under, the host of the page the user is on.
-    if (host != currentUri.host()) co_return;
-
-    try {
-        auto saved = co_await credentialStore.read(host, *profileId);
-        if (saved && saved->username == username && saved->password == password) co_return;
-        if (!shown()) co_return;
-        // Named, not braced in the call: GCC 12 destroys a braced temporary inside co_await twice.
-        DialogSpec ask{
-            .title = "Save password?",
-            .message = "Save login for " + host + " to this profile?\n\nUsername: " + username,
-            .cancelLabel = "Not now",
-            .acceptLabel = "Save",
-        };
-        auto answer = co_await view()->showDialog(std::move(ask));
-        if (answer != true) co_return;
-        co_await credentialStore.save(host, std::move(password), *profileId, username);
-    } catch (const SecretStoreUnavailable&) {
-        // Never kept in plain text instead.
-        if (shown()) setStatus("Could not save credentials for " + host + ": no secure credential store is available");
-        co_return;
-    }
-    if (shown()) setStatus("Saved credentials for " + host + " in current profile");
+        screen_.setStatus("Autofilled saved credentials for " + login->host);
 }
 
 }  // namespace pelmora

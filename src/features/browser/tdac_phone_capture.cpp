@@ -1,36 +1,31 @@
-#include <algorithm>
-#include <cctype>
+#include "features/browser/tdac_phone_capture.h"
 
 #include "core/embedded.h"
 #include "core/json_text.h"
 #include "core/site_hosts.h"
 #include "core/text.h"
-#include "features/browser/browser_screen_state.h"
+#include "features/profiles/profile_providers.h"
 
 namespace pelmora {
-namespace {
 
-std::string lowerAscii(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
-    return s;
-}
-
-}  // namespace
-
-void BrowserScreenState::onTdacPhoneMessage(const std::vector<nlohmann::json>& args) {
+void TdacPhoneCapture::onMessage(const std::vector<nlohmann::json>& args) {
     if (args.empty() || !args.front().is_object()) return;
     const auto& m = args.front();
-    run(_onTdacPhoneSubmitted(memberText(m, "phone").value_or(""), memberText(m, "url").value_or("")),
-        "TDAC phone capture");
+    screen_.run(_onTdacPhoneSubmitted(memberText(m, "phone").value_or(""), memberText(m, "url").value_or("")),
+                "TDAC phone capture");
 }
 
-bool BrowserScreenState::_looksLikeTdacArrival(const Url& url) {
+Task<void> TdacPhoneCapture::onPageLoaded(std::shared_ptr<WebViewController> controller, std::string url) {
+    co_await _injectTdacPhoneSubmitHook(std::move(controller), std::move(url));
+}
+
+bool TdacPhoneCapture::_looksLikeTdacArrival(const Url& url) {
     std::string text = lowerAscii(url.text());
     return text.find(lowerAscii(hosts::kTdac)) != std::string::npos && text.find("arrival-card") != std::string::npos;
 }
 
-Task<void> BrowserScreenState::_injectTdacPhoneSubmitHook(std::shared_ptr<WebViewController> controller,
-                                                          std::string pageUrl) {
+Task<void> TdacPhoneCapture::_injectTdacPhoneSubmitHook(std::shared_ptr<WebViewController> controller,
+                                                        std::string pageUrl) {
     auto url = Url::parse(pageUrl);
     if (!url || !_looksLikeTdacArrival(*url)) co_return;
     try {
@@ -41,15 +36,15 @@ Task<void> BrowserScreenState::_injectTdacPhoneSubmitHook(std::shared_ptr<WebVie
     }
 }
 
-Task<void> BrowserScreenState::_onTdacPhoneSubmitted(std::string phone, std::string pageUrl) {
-    auto profileId = activeProfileId();
+Task<void> TdacPhoneCapture::_onTdacPhoneSubmitted(std::string phone, std::string pageUrl) {
+    auto profileId = screen_.activeProfileId();
     if (!profileId) co_return;
     std::string number = trim(phone);
     if (number.empty()) co_return;
     auto url = Url::parse(pageUrl);
     if (!url || !_looksLikeTdacArrival(*url)) co_return;
-    scope().profilesProvider().addPhoneNumber(*profileId, number);
-    if (shown()) setStatus("Saved TDAC phone to current profile");
+    screen_.scope().profilesProvider().addPhoneNumber(*profileId, number);
+    if (screen_.shown()) screen_.setStatus("Saved TDAC phone to current profile");
 }
 
 }  // namespace pelmora

@@ -1,0 +1,28 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "features/browser/page_feature.h"
+
+namespace pelmora {
+
+// On TDAC arrival-card pages a hook posts the phone number the traveller submits to
+// "pelmoraTdacPhoneSubmit"; the number is added to the active profile.
+class TdacPhoneCapture : public PageFeature {
+public:
+    explicit TdacPhoneCapture(BrowserScreenContext& screen) : screen_(screen) {}
+
+    const char* messageHandler() const override { return "pelmoraTdacPhoneSubmit"; }
+    void onMessage(const std::vector<nlohmann::json>& args) override;
+    Task<void> onPageLoaded(std::shared_ptr<WebViewController> controller, std::string url) override;
+
+    Task<void> _injectTdacPhoneSubmitHook(std::shared_ptr<WebViewController> controller, std::string pageUrl);
+    Task<void> _onTdacPhoneSubmitted(std::string phone, std::string pageUrl);
+    static bool _looksLikeTdacArrival(const Url& url);
+
+private:
+    BrowserScreenContext& screen_;
+};
+
+}  // namespace pelmora
