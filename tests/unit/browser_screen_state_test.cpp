@@ -76,9 +76,9 @@ struct DefaultsRow {
     std::string expectCountry, expectSite;
 };
 
-class LauncherDefaults : public testing::TestWithParam<DefaultsRow> {};
+class StoredLauncherDefaults : public testing::TestWithParam<DefaultsRow> {};
 
-TEST_P(LauncherDefaults, SelectionFollowsValidStoredBookmark) {
+TEST_P(StoredLauncherDefaults, SelectionFollowsValidStoredBookmark) {
     const auto& r = GetParam();
     Screen s;
     if (r.country) s.kv->entries["launcher.default.country"] = *r.country;
@@ -92,7 +92,7 @@ TEST_P(LauncherDefaults, SelectionFollowsValidStoredBookmark) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Rows, LauncherDefaults,
+    Rows, StoredLauncherDefaults,
     testing::Values(
         DefaultsRow{"nothing_stored", {}, {}, "Thailand", url(hosts::kTm30, "/tm30/")},
         DefaultsRow{"singapore_arrival_card", "Singapore", url(hosts::kSingaporeEservices, "/sgarrivalcard/"),
@@ -202,6 +202,46 @@ TEST(PageLoad, UpdatesBarAndNavigationThenRunsHooks) {
     ASSERT_GE(web->log.size(), 2u);
     EXPECT_EQ(web->log[0], "canGoBack");
     EXPECT_EQ(web->log[1], "canGoForward");
+}
+
+// A web view platform whose cookie jar writes into the web view's log, so that the order of
+// the page-load steps shows in one list.
+class LoggingWebViews : public WebViewFactory {
+public:
+    explicit LoggingWebViews(std::vector<std::string>& log) : jar_(std::make_shared<Jar>(log)) {}
+    _GtkWidget* create(const std::string&, WebViewCallbacks) override { return nullptr; }
+    std::shared_ptr<CookieJar> cookieJar() override { return jar_; }
+
+private:
+    struct Jar : CookieJar {
+        explicit Jar(std::vector<std::string>& l) : log(l) {}
+        Task<std::vector<Cookie>> getCookies(std::string u) override {
+            log.push_back("getCookies " + u);
+            co_return std::vector<Cookie>{};
+        }
+        Task<void> setCookie(std::string, Cookie c) override {
+            log.push_back("setCookie " + c.name);
+            co_return;
+        }
+        std::vector<std::string>& log;
+    };
+    std::shared_ptr<Jar> jar_;
+};
+
+TEST(PageLoad, CookieSaveThenLoginHookThenTdacHookThenLoginFill) {
+    const std::string page = url(hosts::kTdac, "/arrival-card/login");
+    Screen s;
+    auto web = std::make_shared<test::FakeWebViewController>();
+    s.platform.webViews = std::make_shared<LoggingWebViews>(web->log);
+    s.start();
+    test::runTask(s.state->savedLogins().store().save(hosts::kTdac, "pw", "seed-1", "u"));
+    test::runTask(s.state->onWebViewCreated(web));
+    web->log.clear();
+    test::runTask(s.state->onPageLoadFinished(page));
+    const std::string hook = std::string("evaluate [") + kPageHookWorld + "]";
+    EXPECT_EQ(web->log, (std::vector<std::string>{"canGoBack", "canGoForward", "getCookies " + page, hook, hook,
+                                                  "evaluate"}));
+    EXPECT_EQ(s.kv->writeLog.back(), "cookies::seed-1::" + std::string(hosts::kTdac));
 }
 
 TEST(PageLoad, NoAddressChangesNothing) {
