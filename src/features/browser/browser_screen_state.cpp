@@ -98,14 +98,15 @@ Task<void> BrowserScreenState::_saveLauncherDefaults() {
 }
 
 Task<void> BrowserScreenState::_loadLauncherDefaults() {
-    LauncherBookmark current{selectedCountry_, selectedSiteUrl_};
-    auto loaded = co_await launcherDefaults_.load(std::move(current));
+    auto loaded = co_await launcherDefaults_.load();
     if (!shown()) co_return;
 
-    selectedCountry_ = loaded.bookmark.country;
-    selectedSiteUrl_ = loaded.bookmark.site;
+    if (loaded.bookmark) {
+        selectedCountry_ = loaded.bookmark->country;
+        selectedSiteUrl_ = loaded.bookmark->site;
+    }
     // An address from the command line wins over the bookmark's site.
-    std::optional<std::string> open = initialUrl_ ? initialUrl_ : loaded.bookmark.site;
+    std::optional<std::string> open = initialUrl_ ? initialUrl_ : selectedSiteUrl_;
     if (open) {
         addressField_ = *open;
         if (auto parsed = Url::parse(trim(*open))) currentUri_ = *parsed;

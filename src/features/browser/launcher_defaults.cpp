@@ -20,9 +20,9 @@ Task<void> LauncherDefaults::save(std::string country, std::optional<std::string
     if (site) co_await store->setString(kKeySite, *site);
 }
 
-Task<LauncherDefaults::Loaded> LauncherDefaults::load(LauncherBookmark current) {
+Task<LauncherDefaults::Loaded> LauncherDefaults::load() {
     std::optional<std::string> storedCountry, storedSite;
-    std::string failure;
+    Loaded loaded;
     try {
         if (!platform_.keyValueStores) throw std::runtime_error("no key-value store");
         auto store = co_await platform_.keyValueStores->open();
@@ -30,23 +30,20 @@ Task<LauncherDefaults::Loaded> LauncherDefaults::load(LauncherBookmark current) 
         storedSite = co_await store->getString(kKeySite);
     } catch (const std::exception& e) {
         // A store that cannot be read must not keep the page from showing.
-        failure = e.what();
+        loaded.failure = e.what();
     }
-    if (!failure.empty()) std::fprintf(stderr, "pelmora: startup bookmark not read: %s\n", failure.c_str());
+    if (!loaded.failure.empty())
+        std::fprintf(stderr, "pelmora: startup bookmark not read: %s\n", loaded.failure.c_str());
 
-    Loaded loaded{std::move(current), failure};
-    if (storedCountry) {
-        if (const auto* sites = sitesOf(*storedCountry)) {
-            loaded.bookmark.country = *storedCountry;
-            loaded.bookmark.site.reset();
-            for (const auto& s : *sites)
-                if (storedSite && s.url == *storedSite) loaded.bookmark.site = s.url;
-            if (!loaded.bookmark.site) {
-                auto first = firstOrNull(*sites);
-                if (first) loaded.bookmark.site = first->url;
-            }
-        }
+    const auto* sites = storedCountry ? sitesOf(*storedCountry) : nullptr;
+    if (!sites) co_return loaded;
+    LauncherBookmark bookmark{*storedCountry, std::nullopt};
+    for (const auto& s : *sites)
+        if (storedSite && s.url == *storedSite) bookmark.site = s.url;
+    if (!bookmark.site) {
+        if (auto first = firstOrNull(*sites)) bookmark.site = first->url;
     }
+    loaded.bookmark = std::move(bookmark);
     co_return loaded;
 }
 

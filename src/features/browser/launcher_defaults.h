@@ -19,16 +19,16 @@ public:
     explicit LauncherDefaults(PlatformServices& platform) : platform_(platform) {}
 
     struct Loaded {
-        LauncherBookmark bookmark;
-        std::string failure;  // why the store could not be read; empty when it could
+        // A known stored country with its stored site, else its first site; none when no
+        // known country is stored.
+        std::optional<LauncherBookmark> bookmark;
+        std::string failure;  // why the store could not be read (also logged); empty when it could
     };
 
     // Writes the country and, when there is one, the site. Store errors propagate.
     Task<void> save(std::string country, std::optional<std::string> site);
-    // The stored bookmark resolved against the catalogue: a known stored country with its stored
-    // site, else its first site; `current` when no known country is stored. A store that cannot
-    // be read gives `current` and the reason, which is also logged.
-    Task<Loaded> load(LauncherBookmark current);
+    // The stored bookmark resolved against the catalogue; a store that cannot be read gives none.
+    Task<Loaded> load();
 
 private:
     PlatformServices& platform_;
