@@ -47,7 +47,7 @@ protected:
     }
     // The web view shows the screen's current address unless a test says otherwise.
     std::string runCapturingStdout() {
-        if (!web->url) web->url = state->currentUri.text();
+        if (!web->url) web->url = state->currentUri().text();
         testing::internal::CaptureStdout();
         try {
             test::runTask(state->_autoFill(std::make_shared<const PassportProfile>(seedProfile())));
@@ -142,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
 // The web view holds a look-alike's page while the screen still names the official one.
 TEST_F(AutofillCommand, ALookAlikeIsRefusedWithTheOfficialAddress) {
     web->url = "https://tdac-thailand-online.example/apply";
-    state->debugEnabled = true;
+    state->setDebugEnabled(true);
     auto out = runCapturingStdout();
     const std::string refusal =
         std::string("This is not the official site. The official TDAC arrival card is free: open ") + hosts::kTdac;

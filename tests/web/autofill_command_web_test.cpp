@@ -50,12 +50,12 @@ TEST_P(AutofillCommandGuard, LookAlikeGetsNothing) {
     PlatformServices platform;
     test::FakeBrowserView view;
     auto state = std::make_shared<BrowserScreenState>(scope, platform, view);
-    state->webViewController = GetParam().staleAddress
-                                   ? std::make_shared<StaleAddressController>(web.controller)
-                                   : std::shared_ptr<WebViewController>(web.controller);
-    state->currentUri = *Url::parse(kTdacAddress);
+    test::openBeforeWebView(*state, kTdacAddress);
+    test::runTask(state->onWebViewCreated(GetParam().staleAddress
+                                              ? std::make_shared<StaleAddressController>(web.controller)
+                                              : std::shared_ptr<WebViewController>(web.controller)));
     test::runTask(state->_autoFill(std::make_shared<const PassportProfile>(seedProfile())));
-    EXPECT_EQ(state->status, kTdacFree);
+    EXPECT_EQ(state->status(), kTdacFree);
     EXPECT_EQ(view.toasts, std::vector<std::string>{kTdacFree});
     EXPECT_EQ(web.eval("!!(" + kUntouched + ")"), json(true));
 }
