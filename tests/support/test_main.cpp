@@ -1,4 +1,6 @@
-// Each test process gets its own data folder and a fixed zone and locale.
+// Each test process gets its own data folder, a fixed zone and locale, and a renderer that
+// works under Xvfb. Set here, not as ctest properties: test discovery splits a list-valued
+// property and the labels after it are lost.
 #include <gtest/gtest.h>
 #include <glib.h>
 
@@ -10,6 +12,8 @@
 int main(int argc, char** argv) {
     setenv("TZ", "UTC", 1);
     setenv("LC_ALL", "C.UTF-8", 1);
+    setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", 1);
+    setenv("GSK_RENDERER", "cairo", 1);
     pelmora::test::useFreshDataDir();
     testing::InitGoogleTest(&argc, argv);
     pelmora::test::initDisplayIfAsked(argc, argv);
