@@ -307,3 +307,47 @@ TEST(Lifetime, FlowsAfterLeaveDoNotTouchTheView) {
     EXPECT_EQ(s.view.redraws, before);
     EXPECT_EQ(s.state->status(), "Ready");
 }
+
+struct WarningRow {
+    const char* name;
+    std::string page;
+    std::optional<std::string> message;  // the bar's text; none: no bar
+    std::optional<std::string> opens;    // what the bar's button loads
+};
+
+class SiteWarningBar : public testing::TestWithParam<WarningRow> {};
+
+TEST_P(SiteWarningBar, FollowsThePageAndItsButtonOpensTheOfficialForm) {
+    const auto& r = GetParam();
+    Screen s(std::nullopt, true);
+    auto web = s.attachWebView();
+    s.state->setAddressField(r.page);
+    test::runTask(s.state->_go());
+    const auto warning = s.state->siteWarning();
+    EXPECT_EQ(warning ? std::optional(warning->message) : std::nullopt, r.message);
+    web->log.clear();
+    test::runTask(s.state->openOfficialSite());
+    if (!r.opens) {
+        EXPECT_TRUE(web->log.empty());
+        EXPECT_EQ(s.state->currentUri().text(), r.page);
+        return;
+    }
+    EXPECT_EQ(web->log, std::vector<std::string>{"load " + *r.opens});
+    EXPECT_EQ(s.state->addressField(), *r.opens);
+    EXPECT_EQ(s.state->siteWarning(), std::nullopt);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, SiteWarningBar,
+    testing::Values(
+        WarningRow{"tdac_look_alike", "https://tdac-thailand-online.example/apply",
+                   std::string("This is not the official site. The official TDAC arrival card is free: open ") +
+                       hosts::kTdac,
+                   url(hosts::kTdac, "/")},
+        WarningRow{"tm30_look_alike_over_http", "http://tm30-report.example/form",
+                   std::string("This is not the official site. The official TM30 residence notification is free: open ") +
+                       hosts::kTm30,
+                   url(hosts::kTm30, "/tm30/")},
+        WarningRow{"official_tdac", url(hosts::kTdac, "/arrival-card"), std::nullopt, std::nullopt},
+        WarningRow{"unrelated_site", "https://example.org/arrival", std::nullopt, std::nullopt}),
+    [](const auto& info) { return std::string(info.param.name); });

@@ -1,48 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "app/app_context.h"
-#include "features/browser/browser_screen.h"
-#include "platform/linux/sqlite_key_value_store.h"
-#include "platform/linux/webkit_web_view.h"
-#include "support/fakes.h"
-#include "support/local_http_server.h"
-#include "support/run_loop.h"
+#include "support/real_browser_screen.h"
 
 using namespace pelmora;
 using namespace std::chrono_literals;
-
-namespace {
-
-// The real screen and web view; pages for the official hosts come from a local proxy.
-struct RealScreen {
-    test::LocalHttpServer server;
-    std::shared_ptr<WebKitWebViewFactory> webViews = std::make_shared<WebKitWebViewFactory>(true);
-    AppContext ctx;
-    Gtk::Window window;
-    BrowserScreen* screen = nullptr;
-
-    explicit RealScreen(std::string firstUrl) {
-        webViews->useProxy(server.url(""));
-        ctx.platform.webViews = webViews;
-        ctx.platform.keyValueStores = std::make_shared<SqliteKeyValueStoreFactory>();
-        ctx.platform.secrets = std::make_shared<test::FakeSecretStore>();
-        ctx.platform.processes = std::make_shared<test::FakeProcessRunner>();
-        ctx.platform.fileDialog = std::make_shared<test::FakeFileDialog>();
-        ctx.initialUrl = std::move(firstUrl);
-    }
-    void show() {
-        screen = Gtk::make_managed<BrowserScreen>(ctx, [](const std::string&) {});
-        window.set_default_size(1280, 800);
-        window.set_child(*screen);
-        window.present();
-    }
-    bool waitForPage(const std::string& url) {
-        return test::pumpUntil([&] { return screen->state().currentUri().text() == url && screen->state().addressField() == url; },
-                               20s);
-    }
-};
-
-}  // namespace
+using test::RealScreen;
 
 TEST(BrowserScreenWeb, AddressBarAndHistoryFollowEachLoad) {
     const std::string tm30 = "http://tm30.immigration.go.th/tm30/";
@@ -87,15 +49,8 @@ TEST(BrowserScreenWeb, AThousandProfilesInThePicker) {
     }
     s.show();
     ASSERT_TRUE(s.waitForPage(tm30));
-    std::vector<Gtk::DropDown*> pickers;
-    std::vector<Gtk::Widget*> todo{s.screen};
-    while (!todo.empty()) {
-        auto* w = todo.back();
-        todo.pop_back();
-        if (auto* d = dynamic_cast<Gtk::DropDown*>(w); d && d->get_model() && d->get_model()->get_n_items() == 1001)
-            pickers.push_back(d);
-        for (auto* c = w->get_first_child(); c; c = c->get_next_sibling()) todo.push_back(c);
-    }
+    auto pickers = test::findWidgets<Gtk::DropDown>(
+        *s.screen, [](Gtk::DropDown& d) { return d.get_model() && d.get_model()->get_n_items() == 1001; });
     ASSERT_EQ(pickers.size(), 1u);
     const auto lastId = s.ctx.state.profilesProvider().get()->back()->id;
     pickers[0]->set_selected(1000);

@@ -60,6 +60,7 @@ BrowserScreen::BrowserScreen(AppContext& ctx, std::function<void(const std::stri
     content_.append(buildFavoritesBar());
     content_.append(buildToolbar());
     content_.append(buildStatusRow());
+    content_.append(buildWarningBar());
 
     spinner_.set_size_request(32, 32);
     spinner_.set_halign(Gtk::Align::CENTER);
@@ -276,6 +277,24 @@ Gtk::Widget& BrowserScreen::buildStatusRow() {
     return *row;
 }
 
+Gtk::Widget& BrowserScreen::buildWarningBar() {
+    warningBar_.add_css_class("pelmora-warning");
+    warningBar_.property_accessible_role() = Gtk::Accessible::Role::ALERT;
+    auto* icon = iconImage("dialog-warning-symbolic");
+    icon->set_valign(Gtk::Align::CENTER);
+    warningBar_.append(*icon);
+    warningText_.set_xalign(0);
+    warningText_.set_wrap(true);
+    warningText_.set_hexpand(true);
+    warningText_.set_selectable(true);
+    warningBar_.append(warningText_);
+    openOfficial_.set_valign(Gtk::Align::CENTER);
+    openOfficial_.signal_clicked().connect([this] { state_->run(state_->openOfficialSite(), "opening the official site"); });
+    warningBar_.append(openOfficial_);
+    warningBar_.set_visible(false);
+    return warningBar_;
+}
+
 void BrowserScreen::drawPickers() {
     const auto& catalogue = countryBookmarks();
     for (guint i = 0; i < catalogue.size(); ++i)
@@ -340,6 +359,12 @@ void BrowserScreen::redraw() {
     statusLine_.set_text(state_->status());
     debug_.set_active(state_->debugEnabled());
     autofill_.set_sensitive(state_->autofillEnabled());
+    const auto warning = state_->siteWarning();
+    warningBar_.set_visible(warning.has_value());
+    if (warning) {
+        warningText_.set_text(warning->message);
+        openOfficial_.set_tooltip_text(warning->officialUrl);
+    }
     drawing_ = false;
     showWebViewIfReady();
 }

@@ -30,6 +30,7 @@ private:
     Gtk::Widget& buildFavoritesBar();
     Gtk::Widget& buildToolbar();
     Gtk::Widget& buildStatusRow();
+    Gtk::Widget& buildWarningBar();
     void drawPickers();
     void drawProfiles();
     void showWebViewIfReady();
@@ -49,6 +50,9 @@ private:
     std::string drawnAddress_;
     Gtk::Label profileLine_, statusLine_;
     Gtk::Switch debug_;
+    Gtk::Box warningBar_{Gtk::Orientation::HORIZONTAL, 12};
+    Gtk::Label warningText_;
+    Gtk::Button openOfficial_{"Open the official site"};
     Gtk::Stack page_;
     Gtk::Spinner spinner_;
     Gtk::Widget* webView_ = nullptr;

@@ -183,6 +183,14 @@ Task<void> BrowserScreenState::reload() {
     if (webViewController_) co_await webViewController_->reload();
 }
 
+Task<void> BrowserScreenState::openOfficialSite() {
+    auto warning = siteWarning();
+    if (!warning) co_return;
+    addressField_ = warning->officialUrl;
+    redraw();
+    co_await _go();
+}
+
 void BrowserScreenState::onWebProcessTerminated(const std::string& reason) {
     // The view now shows nothing; the old page state (and any fill in progress) is gone.
     if (shown()) setStatus("The page's web process " + reason + ". Press Reload to load it again.");

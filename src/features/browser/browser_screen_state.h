@@ -20,6 +20,7 @@
 #include "core/lifetime.h"
 #include "core/task.h"
 #include "core/url.h"
+#include "features/browser/autofill/official_site.h"
 #include "features/browser/autofill_command.h"
 #include "features/browser/browser_view.h"
 #include "features/browser/cookie_snapshots.h"
@@ -53,6 +54,8 @@ public:
     bool canGoBack() const { return canGoBack_; }
     bool canGoForward() const { return canGoForward_; }
     bool webViewReady() const { return webViewReady_; }
+    // The warning shown above a page whose host passes itself off as an official form's.
+    std::optional<SiteWarning> siteWarning() const { return OfficialSiteGuard::lookAlike(currentUri_); }
 
     // The user edits the address bar (loads nothing) or flips the "Debug" switch.
     void setAddressField(std::string text) { addressField_ = std::move(text); }
@@ -106,6 +109,8 @@ public:
     Task<void> goBack();
     Task<void> goForward();
     Task<void> reload();
+    // The warning bar's button: loads the official site of the form the page imitates.
+    Task<void> openOfficialSite();
     // The page's web process ended: say so; Reload brings the page back.
     void onWebProcessTerminated(const std::string& reason);
 
