@@ -1,5 +1,6 @@
 #pragma once
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,12 @@ public:
     virtual ~FileDialog() = default;
     // The chosen file's path, or nothing when the user cancels.
     virtual Task<std::optional<std::string>> openFile(std::vector<FileTypeGroup> groups) = 0;
+};
+
+// There is no dialog to show (its plug-in did not register).
+class FileDialogUnavailable : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
 };
 
 }  // namespace pelmora

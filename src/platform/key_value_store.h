@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 #include "core/task.h"
@@ -20,6 +21,12 @@ class KeyValueStoreFactory {
 public:
     virtual ~KeyValueStoreFactory() = default;
     virtual Task<std::shared_ptr<KeyValueStore>> open() = 0;
+};
+
+// There is no store to talk to (its plug-in did not register).
+class StoreUnavailable : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
 };
 
 }  // namespace pelmora

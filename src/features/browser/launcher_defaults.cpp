@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <exception>
-#include <stdexcept>
 
 #include "features/browser/country_bookmarks.h"
 
@@ -24,7 +23,6 @@ Task<LauncherDefaults::Loaded> LauncherDefaults::load() {
     std::optional<std::string> storedCountry, storedSite;
     Loaded loaded;
     try {
-        if (!platform_.keyValueStores) throw std::runtime_error("no key-value store");
         auto store = co_await platform_.keyValueStores->open();
         storedCountry = co_await store->getString(kKeyCountry);
         storedSite = co_await store->getString(kKeySite);
