@@ -1,5 +1,5 @@
 #pragma once
-// Small text helpers, for ASCII text such as addresses and keys.
+// The one home of small text helpers, for ASCII text such as addresses and keys.
 #include <algorithm>
 #include <string>
 #include <string_view>

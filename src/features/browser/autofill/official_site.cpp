@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "core/site_hosts.h"
+#include "core/text.h"
 
 namespace pelmora {
 namespace {
@@ -26,13 +27,6 @@ constexpr std::array kForms{
 constexpr std::array kCatalogueHosts{hosts::kTm30,          hosts::kTdac,          hosts::kThaiEvisa,
                                      hosts::kThaiPrivilege, hosts::kThaiImmigration, hosts::kSingaporeIca,
                                      hosts::kSingaporeEservices, hosts::kMalaysiaOnline, hosts::kMalaysiaEvisa};
-
-std::string lowerAscii(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
 
 bool isCatalogueHost(const std::string& host) {
     for (const char* h : kCatalogueHosts)
