@@ -6,7 +6,7 @@
 #include <iostream>
 #include <memory>
 
-#include "app/pelmora_app.h"
+#include "app/theme.h"
 #include "core/renderer_choice.h"
 #include "main_window.h"
 #include "passport_command.h"
@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
                 return 2;
             }
             if (!window) {
-                pelmora::PelmoraApp::applyTheme();
+                pelmora::applyTheme();
                 auto ctx = std::make_unique<pelmora::AppContext>();
                 ctx->initialUrl = c.url;
                 pelmora::RegisterGeneratedPlugins(ctx->platform, [&]() -> GtkWindow* {
@@ -84,9 +84,9 @@ int main(int argc, char** argv) {
                 window->signal_hide().connect([&] { window.reset(); });
             } else if (c.url) {
                 // A second start hands its address to the running window.
-                window->app().openUrl(*c.url);
+                window->routeStack().openUrl(*c.url);
             } else {
-                window->app().navigate(c.route);
+                window->routeStack().navigate(c.route);
             }
             window->present();
             return 0;

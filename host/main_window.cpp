@@ -18,7 +18,7 @@ MainWindow::MainWindow(std::unique_ptr<AppContext> ctx, const std::string& route
     header->pack_end(*menuButton);
     set_titlebar(*header);
 
-    root_ = Gtk::make_managed<PelmoraApp>(*ctx_);
+    root_ = Gtk::make_managed<RouteStack>(*ctx_);
     set_child(*root_);
     root_->navigate(route);
 

@@ -4,20 +4,20 @@
 #include <memory>
 
 #include "app/app_context.h"
-#include "app/pelmora_app.h"
+#include "app/route_stack.h"
 
 namespace pelmora {
 
-// The one window: header bar with the primary menu, the application root inside.
+// The one window: header bar with the primary menu, the route stack inside.
 class MainWindow : public Gtk::ApplicationWindow {
 public:
     MainWindow(std::unique_ptr<AppContext> ctx, const std::string& route);
-    PelmoraApp& app() { return *root_; }
+    RouteStack& routeStack() { return *root_; }
     AppContext& context() { return *ctx_; }
 
 private:
     std::unique_ptr<AppContext> ctx_;
-    PelmoraApp* root_ = nullptr;
+    RouteStack* root_ = nullptr;
 };
 
 }  // namespace pelmora
