@@ -1,11 +1,18 @@
 # Writes OUT: a C++ file that maps each input file's path (relative to ROOT) to its bytes.
-# Run as: cmake -DROOT=... -DOUT=... -DFILES="a|b" -P embed.cmake
+# Run as: cmake -DROOT=... -DOUT=... -DFILES="a|b" [-DPREFIX=p -DPREFIXED="a"] -P embed.cmake
+# Each file named in PREFIXED is embedded with the bytes of PREFIX in front of it.
+cmake_policy(SET CMP0057 NEW)  # if(IN_LIST)
 string(REPLACE "|" ";" FILES "${FILES}")
+string(REPLACE "|" ";" PREFIXED "${PREFIXED}")
 set(body "")
 set(table "")
 set(i 0)
 foreach(f IN LISTS FILES)
   file(READ "${ROOT}/${f}" hex HEX)
+  if(f IN_LIST PREFIXED)
+    file(READ "${ROOT}/${PREFIX}" prefix HEX)
+    set(hex "${prefix}${hex}")
+  endif()
   string(LENGTH "${hex}" n)
   math(EXPR size "${n} / 2")
   string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")

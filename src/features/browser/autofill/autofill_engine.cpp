@@ -13,6 +13,23 @@
 #include "features/browser/autofill/page_detector.h"
 
 namespace pelmora {
+namespace {
+
+// What makes one form's fill: its field mapping and its script.
+struct FillForm {
+    nlohmann::ordered_json (*values)(const PassportProfile&);
+    nlohmann::ordered_json (*choices)(const PassportProfile&);
+    const nlohmann::ordered_json& (*selectors)();
+    const nlohmann::ordered_json& (*labels)();
+    std::string_view scriptPath;
+};
+
+constexpr FillForm kTdacForm{&TdacFieldMapping::values, &TdacFieldMapping::choices, &TdacFieldMapping::selectors,
+                             &TdacFieldMapping::labels, kTdacFillScriptPath};
+constexpr FillForm kTm30Form{&Tm30FieldMapping::values, &Tm30FieldMapping::choices, &Tm30FieldMapping::selectors,
+                             &Tm30FieldMapping::labels, kTm30FillScriptPath};
+
+}  // namespace
 
 Task<FillRunResult> AutofillEngine::fill(std::shared_ptr<WebViewController> controller, bool debug,
                                          PassportProfile profile, Url pageUrl,
@@ -34,25 +51,20 @@ Task<FillRunResult> AutofillEngine::fill(std::shared_ptr<WebViewController> cont
 
 Task<FillRunResult> AutofillEngine::_fillTdac(std::shared_ptr<WebViewController> controller, PassportProfile profile,
                                               bool debug) {
-    auto input = FillScript::input(TdacFieldMapping::values(profile), TdacFieldMapping::selectors(),
-                                   TdacFieldMapping::labels(), debug, OfficialSiteGuard::officialHost(SupportedSite::tdac),
-                                   TdacFieldMapping::choices(profile));
-    co_return co_await runScript(std::move(controller), SupportedSite::tdac, std::move(input),
-                                 embeddedFile(kTdacFillScriptPath), debug);
+    return _fillForm(std::move(controller), SupportedSite::tdac, std::move(profile), debug);
 }
 
 Task<FillRunResult> AutofillEngine::_fillTm30(std::shared_ptr<WebViewController> controller, PassportProfile profile,
                                               bool debug) {
-    auto input = FillScript::input(Tm30FieldMapping::values(profile), Tm30FieldMapping::selectors(),
-                                   Tm30FieldMapping::labels(), debug, OfficialSiteGuard::officialHost(SupportedSite::tm30),
-                                   Tm30FieldMapping::choices(profile));
-    co_return co_await runScript(std::move(controller), SupportedSite::tm30, std::move(input),
-                                 embeddedFile(kTm30FillScriptPath), debug);
+    return _fillForm(std::move(controller), SupportedSite::tm30, std::move(profile), debug);
 }
 
-Task<FillRunResult> AutofillEngine::runScript(std::shared_ptr<WebViewController> controller, SupportedSite site,
-                                              nlohmann::ordered_json input, std::string_view body, bool debug) {
-    const std::string script = FillScript::assemble(input, body);
+Task<FillRunResult> AutofillEngine::_fillForm(std::shared_ptr<WebViewController> controller, SupportedSite site,
+                                              PassportProfile profile, bool debug) {
+    const FillForm& form = site == SupportedSite::tdac ? kTdacForm : kTm30Form;
+    const auto input = FillScript::input(form.values(profile), form.selectors(), form.labels(), debug,
+                                         OfficialSiteGuard::officialHost(site), form.choices(profile));
+    const std::string script = FillScript::assemble(input, embeddedFile(form.scriptPath));
     // However the call ends, the follower stops asking.
     struct Running {
         std::shared_ptr<bool> flag = std::make_shared<bool>(true);

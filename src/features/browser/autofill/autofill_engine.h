@@ -28,8 +28,9 @@ public:
 private:
     Task<FillRunResult> _fillTdac(std::shared_ptr<WebViewController> controller, PassportProfile profile, bool debug);
     Task<FillRunResult> _fillTm30(std::shared_ptr<WebViewController> controller, PassportProfile profile, bool debug);
-    Task<FillRunResult> runScript(std::shared_ptr<WebViewController> controller, SupportedSite site,
-                                  nlohmann::ordered_json input, std::string_view body, bool debug);
+    // The one procedure of both forms: the form's script with its input, in the page.
+    Task<FillRunResult> _fillForm(std::shared_ptr<WebViewController> controller, SupportedSite site,
+                                  PassportProfile profile, bool debug);
 
     std::shared_ptr<FillRunControl> control_;
 };

@@ -1,13 +1,7 @@
-;
         // TDAC arrival card: locate each field by selectors, attribute words and the
-        // position of its label, then enter values the way a person would.
-        const out = [];
-        let debugCount = 0;
+        // position of its label, then enter values the way a person would. The build puts
+        // fill_helpers.js in front.
         const used = new Set();
-        const values = (input && input.values) || {};
-        const selectors = (input && input.selectors) || {};
-        const labels = (input && input.labels) || {};
-        const debug = !!input && input.debug === true;
         const inputSel = 'input,textarea,select,[role="combobox"],[role="textbox"]';
         const optionSel = '[role="option"], li, .mat-option, .v-list-item';
         const radioHostSel = 'mat-radio-button, .mat-radio-button, .mat-mdc-radio-button, label, div';
@@ -15,7 +9,6 @@
         // A label's own form-field box: the field inside it is the label's.
         const fieldBoxSel = 'mat-form-field, .mat-form-field, .mat-mdc-form-field, .v-input, .form-group, .form-field, .field';
         const labelTagSel = 'label, mat-label, .v-label, .field-label, .control-label, .mdc-floating-label';
-        const choices = (input && input.choices) || {};
 
         // Only the official site gets the traveller's data, whatever the app believed was shown.
         if (location.protocol !== 'https:' || location.hostname.toLowerCase() !== norm(input && input.officialHost)) {
@@ -24,25 +17,6 @@
         // Progress and Stop: the app reads "done" and sets "stop" between two fields.
         const run = { done: 0, total: 0, stop: false };
         window.__pelmoraFillRun = run;
-
-        function dbg(message) {
-          if (!debug) return;
-          debugCount += 1;
-          out.push({ key: '_debug:' + debugCount, ok: true, note: String(message) });
-        }
-
-        function norm(x) {
-          if (x === undefined || x === null) return '';
-          return String(x).replace(/\s+/g, ' ').trim().toLowerCase();
-        }
-
-        function sleep(ms) {
-          return new Promise((resolve) => setTimeout(resolve, ms));
-        }
-
-        function pause(min, max) {
-          return sleep(min + Math.floor(Math.random() * (max - min + 1)));
-        }
 
         function keyOf(el) {
           if (!el) return '';
@@ -55,25 +29,12 @@
           return el.value === undefined || el.value === null ? '' : String(el.value);
         }
 
-        function isVisible(el) {
-          if (!el) return false;
-          const r = el.getBoundingClientRect();
-          if (!(r.width > 0) || !(r.height > 0)) return false;
-          const cs = window.getComputedStyle(el);
-          return !!cs && cs.display !== 'none' && cs.visibility !== 'hidden';
-        }
-
         function isUsableField(el) {
           if (!isVisible(el)) return false;
           if (el.tagName.toLowerCase() !== 'input') return true;
           const typeAttr = el.getAttribute('type');
           const type = norm(typeAttr === null ? 'text' : typeAttr);
           return !['radio', 'checkbox', 'hidden', 'button', 'submit'].includes(type);
-        }
-
-        function centre(el) {
-          const r = el.getBoundingClientRect();
-          return { x: r.left + r.width / 2, y: r.top + r.height / 2 };
         }
 
         function visibleLabels() {
@@ -367,49 +328,6 @@
         // Entries of an open list, not every list item of the page.
         function listOptions() {
           return Array.from(document.querySelectorAll(listOptionSel)).filter((o) => isVisible(o) && norm(o.textContent));
-        }
-
-        // Words of a text; numbers without their leading zeros ("03" is "3").
-        function words(x) {
-          return norm(x).split(/[^a-z0-9\u0e00-\u0e7f]+/).filter((w) => w)
-            .map((w) => (/^\d+$/.test(w) ? String(Number(w)) : w));
-        }
-
-        // How well an entry's text names a wanted text: 3 the whole text, 2 one of its parts
-        // ("CHN : CHINESE", "Female / หญิง", "CHINESE (CHINA)"), 1 whole words inside it, 0 not at
-        // all. Never by prefix: "D" does not name "DNK : DANISH".
-        function nameRank(text, wanted) {
-          const t = norm(text);
-          const w = norm(wanted);
-          if (!t || !w) return 0;
-          if (t === w) return 3;
-          const parts = t.split(/\s*(?::|\s-\s|\/)\s*/).map((p) => p.replace(/\s*\([^)]*\)\s*/g, ' ').trim());
-          if (parts.includes(w)) return 2;
-          const tw = words(t);
-          const ww = words(w);
-          if (!ww.length) return 0;
-          for (let i = 0; i + ww.length <= tw.length; i += 1) {
-            if (ww.every((x, j) => tw[i + j] === x)) return 1;
-          }
-          return 0;
-        }
-
-        // Each wanted text in turn: the entry that names it best (document order on ties);
-        // the first wanted text that some entry names decides.
-        function bestEntry(entries, rankOf, wanted) {
-          for (const w of wanted) {
-            let best = null;
-            let bestRank = 0;
-            for (const e of entries) {
-              const r = rankOf(e, w);
-              if (r > bestRank) {
-                best = e;
-                bestRank = r;
-              }
-            }
-            if (best) return best;
-          }
-          return null;
         }
 
         function shownText(el) {

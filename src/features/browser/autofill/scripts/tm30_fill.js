@@ -1,12 +1,6 @@
-;
         // TM30 residence-notification form: custom dropdowns with English and Thai
-        // labels. The engine prepends "const input = <json>" and awaits the returned array.
-        const out = [];
-        let debugCount = 0;
-        const values = input.values || {};
-        const selectors = input.selectors || {};
-        const labels = input.labels || {};
-
+        // labels. The engine puts "const input = <json>" and the build fill_helpers.js in front;
+        // the engine awaits the returned array.
         const FIELD_SEL = 'input, textarea, select, [role="combobox"], [role="textbox"]';
         const OPTION_SEL = '[role="option"],mat-option,.mat-option,.v-list-item,li[role="option"],li';
         const OPTION_CLICK_SEL = 'mat-option, [role="option"], li, button, .v-list-item';
@@ -22,8 +16,6 @@
         const POPUP_SEARCH_SEL = 'input[placeholder*="search" i], input[aria-label*="search" i], '
           + '.mat-dialog-container input, .v-overlay-container input, [role="dialog"] input';
 
-        const norm = (x) => String(x === undefined || x === null ? '' : x).replace(/\s+/g, ' ').trim().toLowerCase();
-
         // Only the official site gets the traveller's data, whatever the app believed was shown.
         if (location.protocol !== 'https:' || location.hostname.toLowerCase() !== norm(input.officialHost)) {
           return [{ key: '_refused', ok: false, note: location.protocol + '//' + location.hostname }];
@@ -31,17 +23,8 @@
         // Progress and Stop: the app reads "done" and sets "stop" between two fields.
         const run = { done: 0, total: 10, stop: false };
         window.__pelmoraFillRun = run;
-        const choices = input.choices || {};
         // A label's own form-field box: the control inside it is the label's.
         const FIELD_BOX_SEL = '.v-input, .v-select, mat-form-field, .mat-form-field, .mat-mdc-form-field, .form-group';
-
-        const push = (key, ok, note) => { out.push({ key, ok, note }); };
-
-        const dbg = (message) => {
-          if (input.debug !== true) return;
-          debugCount += 1;
-          push('_debug:' + debugCount, true, String(message));
-        };
 
         // Taken once: elements the page adds later are never labels.
         const labelEls = Array.from(document.querySelectorAll('label, .v-label, .mat-form-field-label, div, span'));
@@ -68,16 +51,6 @@
 
         const isVisibleEditable = (el) => isField(el) && !el.disabled && !el.readOnly && shownByStyle(el) && hasBox(el);
 
-        const isVisible = (el) => {
-          if (!el || !el.getBoundingClientRect) return false;
-          if (!hasBox(el)) return false;
-          return shownByStyle(el);
-        };
-
-        const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-        const jitter = (min, max) => min + Math.floor(Math.random() * (max - min + 1));
-        const humanPause = (min, max) => sleep(jitter(min, max));
-
         const clickElement = (el) => {
           if (!el) return false;
           try { el.scrollIntoView({ block: 'center', inline: 'center' }); } catch (e) {}
@@ -98,7 +71,7 @@
         const setValue = async (el, value) => {
           const text = value === undefined || value === null ? '' : String(value);
           try { el.focus(); } catch (e) {}
-          await humanPause(90, 220);
+          await pause(90, 220);
           if (el.tagName && el.tagName.toLowerCase() === 'select') {
             const wanted = norm(text);
             const options = Array.from(el.options);
@@ -106,7 +79,7 @@
             const chosen = bestEntry(options, (o, w) => Math.max(nameRank(o.text, w), nameRank(o.value, w)), [wanted]);
             if (!chosen) return false;
             el.value = chosen.value;
-            await humanPause(80, 180);
+            await pause(80, 180);
             dispatchAll(el);
             return el.value === chosen.value;
           }
@@ -114,14 +87,14 @@
             // Typed like a person: the page sees every character arrive.
             el.value = '';
             dispatchAll(el);
-            await humanPause(60, 140);
+            await pause(60, 140);
             for (const ch of text) {
               el.value = el.value + ch;
               el.dispatchEvent(new Event('input', { bubbles: true }));
-              await humanPause(25, 85);
+              await pause(25, 85);
             }
             dispatchAll(el);
-            await humanPause(60, 140);
+            await pause(60, 140);
             return norm(el.value) === norm(text);
           }
           // Nothing holds the text here: clicking it would only open some list.
@@ -194,47 +167,6 @@
           return best;
         };
 
-        // Words of a text; numbers without their leading zeros.
-        const words = (x) => norm(x).split(/[^a-z0-9\u0e00-\u0e7f]+/).filter((w) => w)
-          .map((w) => (/^\d+$/.test(w) ? String(Number(w)) : w));
-
-        // How well an entry's text names a wanted text: 3 the whole text, 2 one of its parts
-        // ("DEU : GERMANY", "Female / หญิง", "CHINESE (CHINA)"), 1 whole words inside it, 0 not
-        // at all. Never by prefix or inside a word: "male" does not name "Female".
-        const nameRank = (text, wanted) => {
-          const t = norm(text);
-          const w = norm(wanted);
-          if (!t || !w) return 0;
-          if (t === w) return 3;
-          const parts = t.split(/\s*(?::|\s-\s|\/)\s*/).map((p) => p.replace(/\s*\([^)]*\)\s*/g, ' ').trim());
-          if (parts.includes(w)) return 2;
-          const tw = words(t);
-          const ww = words(w);
-          if (!ww.length) return 0;
-          for (let i = 0; i + ww.length <= tw.length; i += 1) {
-            if (ww.every((x, j) => tw[i + j] === x)) return 1;
-          }
-          return 0;
-        };
-
-        // Each wanted text in turn: the entry that names it best (document order on ties);
-        // the first wanted text that some entry names decides.
-        const bestEntry = (entries, rankOf, wanted) => {
-          for (const w of wanted) {
-            let best = null;
-            let bestRank = 0;
-            for (const e of entries) {
-              const r = rankOf(e, w);
-              if (r > bestRank) {
-                best = e;
-                bestRank = r;
-              }
-            }
-            if (best) return best;
-          }
-          return null;
-        };
-
         // Never clicks an option that names none of the wanted texts: a wrong gender or
         // nationality must not be entered and counted as filled. True only when the
         // control then shows the entry.
@@ -250,9 +182,9 @@
           const chosen = bestEntry(candidates, (c, w) => nameRank(c.t, w), wants);
           if (!chosen) return false;
           const target = chosen.el.closest(OPTION_CLICK_SEL) || chosen.el;
-          await humanPause(120, 260);
+          await pause(120, 260);
           clickElement(target);
-          await humanPause(180, 360);
+          await pause(180, 360);
           return !scope || showsEntry(scope, chosen.t);
         };
 
@@ -294,11 +226,6 @@
           return levels.filter((level) => !!level);
         };
 
-        const centre = (el) => {
-          const r = el.getBoundingClientRect();
-          return { x: r.left + r.width / 2, y: r.top + r.height / 2 };
-        };
-
         const openDropdownNearLabel = async (label) => {
           if (!label) {
             dbg('openDropdownNearLabel: no label');
@@ -331,7 +258,7 @@
           const isInput = (el) => el.tagName.toLowerCase() === 'input';
           const ordered = triggers.filter((el) => !isInput(el)).concat(triggers.filter(isInput));
           clickElement(ordered[0]);
-          await humanPause(260, 520);
+          await pause(260, 520);
           return ordered[0];
         };
 
@@ -370,7 +297,7 @@
           if (button) {
             dbg('nationality: searchButtonFound=true');
             clickElement(button.closest(SEARCH_CLICK_SEL) || button);
-            await humanPause(260, 520);
+            await pause(260, 520);
           } else {
             dbg('nationality: searchButtonFound=false');
             const opened = !!(await openDropdownNearLabel(label));
@@ -387,7 +314,7 @@
             search.value = query;
             search.dispatchEvent(new Event('input', { bubbles: true }));
             search.dispatchEvent(new Event('change', { bubbles: true }));
-            await humanPause(220, 480);
+            await pause(220, 480);
           }
           const wanted = n ? [n] : [];
           if (chinese) wanted.push('china', "people's republic of china", 'chn', 'จีน');
@@ -423,7 +350,7 @@
           }
           const keys = ['dobDay', 'dobMonth', 'dobYear'];
           for (let i = 0; i < 3; i += 1) {
-            if (i > 0) await humanPause(120, 260);
+            if (i > 0) await pause(120, 260);
             const value = textValue(keys[i]);
             if (value === '') push(keys[i], true, LEFT_AS_IT_WAS);
             else push(keys[i], (await setValue(targets[i], value)) === true, 'birth_group');
@@ -445,7 +372,7 @@
           }
           const ok = await setValue(found.el, value);
           push(key, ok === true, found.via);
-          await humanPause(140, 320);
+          await pause(140, 320);
         };
 
         const DATE_KEYS = ['dobDay', 'dobMonth', 'dobYear'];
@@ -460,7 +387,7 @@
           }
         } });
         steps.push({ keys: ['gender'], run: async () => {
-          await humanPause(260, 520);
+          await pause(260, 520);
           let genderOk = false;
           try { genderOk = (await fillGenderByClick()) === true; } catch (e) { genderOk = false; }
           push('gender', genderOk, genderOk ? 'gender_click_select' : 'gender_click_failed');
