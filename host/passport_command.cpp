@@ -9,6 +9,7 @@
 #include "core/spawn.h"
 #include "features/profiles/passport_ocr_service.h"
 #include "features/profiles/passport_parser.h"
+#include "features/profiles/profile_json.h"
 #include "platform/linux/subprocess_runner.h"
 
 namespace pelmora {
@@ -19,18 +20,7 @@ nlohmann::ordered_json readingJson(const std::string& image, const PassportReadi
     const auto& p = r.profile;
     nlohmann::ordered_json j;
     j["image"] = image;
-    j["id"] = p.id;
-    j["passportNo"] = p.passportNo;
-    j["issuingCountry"] = p.issuingCountry;
-    j["nationality"] = p.nationality;
-    j["firstName"] = p.firstName;
-    j["lastName"] = p.lastName;
-    j["gender"] = p.gender;
-    j["dateOfBirth"] = p.dateOfBirth;
-    j["placeOfBirth"] = p.placeOfBirth ? nlohmann::ordered_json(*p.placeOfBirth) : nullptr;
-    j["dateOfIssue"] = p.dateOfIssue ? nlohmann::ordered_json(*p.dateOfIssue) : nullptr;
-    j["dateOfExpiry"] = p.dateOfExpiry;
-    j["phoneNumbers"] = p.phones();
+    j.update(profileToJson(p));
     j["mrzProven"] = r.mrzProven;
     auto& sources = j["sources"] = nlohmann::ordered_json::object();
     for (const auto& [field, source] : r.sources) sources[field] = fieldSourceName(source);

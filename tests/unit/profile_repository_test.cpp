@@ -38,7 +38,7 @@ TEST(ProfileRepository, StartsWithTheSeedProfile) {
     EXPECT_EQ(p.displayName(), "KT5092714 \u2022 MARIVEN KESSLOW");
 }
 
-TEST(ProfileRepository, AddGivesFreshUuidAndFixedExpiry) {
+TEST(ProfileRepository, AddGivesFreshUuidAndKeepsTheRecordsExpiry) {
     InMemoryProfileRepository repo;
     PassportProfile in;
     in.id = "";
@@ -48,7 +48,10 @@ TEST(ProfileRepository, AddGivesFreshUuidAndFixedExpiry) {
     auto b = repo.add(in);
     EXPECT_TRUE(std::regex_match(a->id, kUuidV4)) << a->id;
     EXPECT_NE(a->id, b->id);
-    EXPECT_EQ(a->dateOfExpiry, "2035-04-07");
+    EXPECT_EQ(a->dateOfExpiry, "2040-01-01");
+    InMemoryProfileRepository other;
+    in.dateOfExpiry.clear();
+    EXPECT_EQ(other.add(in)->dateOfExpiry, "2035-04-07") << "a record without an expiry gets the default";
     auto list = repo.list();
     ASSERT_EQ(list->size(), 3u);
     EXPECT_EQ(list->back()->id, b->id);
@@ -115,6 +118,19 @@ TEST(ProfileRepository, AddPhoneNumberRebuildsSeedInPlace) {
     EXPECT_EQ(p.passportNo, "KT5092714");
     EXPECT_EQ(p.placeOfBirth, "ORVALE");
     EXPECT_EQ(list->size(), 2u);
+}
+
+TEST(ProfileRepository, AddPhoneNumberKeepsTheRecordsOwnFields) {
+    InMemoryProfileRepository repo;
+    PassportProfile in = seedProfile();
+    in.dateOfExpiry = "2029-11-30";
+    in.countryOfResidence = "THA";
+    auto stored = repo.add(in);
+    repo.addPhoneNumber(stored->id, "0812");
+    const auto& p = *repo.list()->back();
+    EXPECT_EQ(p.phones(), std::vector<std::string>{"0812"});
+    EXPECT_EQ(p.dateOfExpiry, "2029-11-30");
+    EXPECT_EQ(p.countryOfResidence, "THA");
 }
 
 TEST(ProfilesController, EveryCallPublishesAFreshSnapshot) {

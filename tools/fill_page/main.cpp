@@ -14,7 +14,7 @@
 #include "features/browser/autofill/autofill_engine.h"
 #include "features/profiles/profile.h"
 #include "web_page_window.h"
-#include "profile_json.h"
+#include "features/profiles/profile_json.h"
 
 using namespace pelmora;
 

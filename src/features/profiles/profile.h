@@ -23,10 +23,14 @@ struct PassportProfile {
     std::string dateOfExpiry = kFixedDateOfExpiry;
     std::shared_ptr<const std::vector<std::string>> phoneNumbers =
         std::make_shared<const std::vector<std::string>>();
+    // Absent in records made before it existed and in passports, which do not print it.
+    std::optional<std::string> countryOfResidence;
 
     // "KT5092714 • MARIVEN KESSLOW"
     std::string displayName() const { return passportNo + " \u2022 " + firstName + " " + lastName; }
     const std::vector<std::string>& phones() const { return *phoneNumbers; }
+    // What readers use: the stored country of residence, else the nationality.
+    const std::string& residence() const { return countryOfResidence ? *countryOfResidence : nationality; }
 };
 
 using ProfilePtr = std::shared_ptr<const PassportProfile>;

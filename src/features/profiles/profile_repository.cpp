@@ -34,7 +34,7 @@ ProfileList InMemoryProfileRepository::list() const {
 ProfilePtr InMemoryProfileRepository::add(const PassportProfile& profile) {
     PassportProfile copy = profile;
     copy.id = makeUuidV4();
-    copy.dateOfExpiry = kFixedDateOfExpiry;
+    if (copy.dateOfExpiry.empty()) copy.dateOfExpiry = kFixedDateOfExpiry;
     auto stored = std::make_shared<const PassportProfile>(std::move(copy));
     profiles_.push_back(stored);
     return stored;
@@ -59,7 +59,6 @@ void InMemoryProfileRepository::addPhoneNumber(const std::string& id, const std:
     cleaned.push_back(number);
     PassportProfile updated = **it;
     updated.phoneNumbers = std::make_shared<const std::vector<std::string>>(std::move(cleaned));
-    updated.dateOfExpiry = kFixedDateOfExpiry;
     *it = std::make_shared<const PassportProfile>(std::move(updated));
 }
 
