@@ -180,8 +180,41 @@ def stop_tree(proc):
         time.sleep(0.05)
 
 
+def profile_lines(n):
+    """n - 1 profiles as `pelmora profiles add` takes them (the seed makes n)."""
+    lines = []
+    for i in range(1, n):
+        lines.append('{"passportNo":"BX%07d","issuingCountry":"DEU","nationality":"GERMAN","firstName":"TRAVELLER",'
+                     '"lastName":"NUMBER%d","gender":"Female","dateOfBirth":"1980-01-01","dateOfExpiry":"2031-05-05",'
+                     '"phoneNumbers":["+66 81 000 %04d"]}' % (i, i, i % 10000))
+    return ("\n".join(lines) + "\n").encode()
+
+
+VAULT_DIRS = []
+
+
+def vault_of(pelmora, n):
+    """Start-up with a vault of n profiles: one data folder for every turn of this variant,
+    filled (untimed) by `pelmora profiles` before its first turn, as a returning user has it."""
+    data = tempfile.mkdtemp(prefix=f"bench-vault{n}-")
+    VAULT_DIRS.append(data)
+
+    def make(url, home):
+        env = {"GSK_RENDERER": None, "GDK_DEBUG": None, "WEBKIT_DISABLE_COMPOSITING_MODE": None,
+               "PELMORA_DATA_DIR": data}
+        prep = []
+        if not os.path.exists(os.path.join(data, "profiles.vault")):
+            prep = [([pelmora, "profiles", "add", "-"], profile_lines(n))] if n > 1 else \
+                [([pelmora, "profiles", "list"], b"")]
+        return [pelmora, url], env, prep
+    return make
+
+
 def browsers(pelmora, chosen):
     table = {
+        # A vault (with the Secret Service of the session) of one profile and of 1,000.
+        "pelmora-vault1": vault_of(pelmora, 1),
+        "pelmora-vault1000": vault_of(pelmora, 1000),
         # As started by a user: the program picks its renderers itself.
         "pelmora": lambda url, home: ([pelmora, url], {"GSK_RENDERER": None, "GDK_DEBUG": None,
                                                        "WEBKIT_DISABLE_COMPOSITING_MODE": None}),
@@ -212,7 +245,7 @@ def run_one(name, make, base_url, events, timeout):
     home = tempfile.mkdtemp(prefix=f"bench-{name}-")
     run = f"{name}-{os.path.basename(home)}"
     url = f"{base_url}/form?run={run}"
-    argv, extra = make(url, home)
+    argv, extra, *rest = make(url, home)
     env = dict(os.environ)
     env.update(HOME=home, XDG_CONFIG_HOME=f"{home}/.config", XDG_DATA_HOME=f"{home}/.local/share",
                XDG_CACHE_HOME=f"{home}/.cache", PELMORA_DATA_DIR=f"{home}/pelmora")
@@ -221,6 +254,12 @@ def run_one(name, make, base_url, events, timeout):
             env.pop(k, None)
         else:
             env[k] = v
+    for prep_argv, prep_input in (rest[0] if rest else []):
+        done = subprocess.run(prep_argv, env=env, input=prep_input, stdout=subprocess.DEVNULL,
+                              stderr=subprocess.PIPE, start_new_session=True)
+        if done.returncode != 0:
+            print(f"    {name}: {' '.join(prep_argv[1:])} failed: {done.stderr.decode()[:300]}", file=sys.stderr)
+            return None
     start = time.monotonic()
     proc = subprocess.Popen(argv, env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                             stderr=subprocess.DEVNULL, start_new_session=True)
@@ -269,6 +308,8 @@ def main():
             if r >= args.warmup:
                 samples[name].append(s)
     server.shutdown()
+    for d in VAULT_DIRS:
+        shutil.rmtree(d, ignore_errors=True)
 
     def med(name, i):
         v = [s[i] for s in samples[name]]

@@ -21,6 +21,10 @@ public:
         password = std::move(value);
         co_return;
     }
+    Task<void> remove(std::string) override {
+        password.reset();
+        co_return;
+    }
 };
 
 }  // namespace

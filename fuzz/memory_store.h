@@ -22,6 +22,16 @@ public:
         values[key] = std::move(value);
         co_return;
     }
+    Task<std::vector<std::string>> keysWithPrefix(std::string prefix) override {
+        std::vector<std::string> keys;
+        for (auto it = values.lower_bound(prefix); it != values.end() && it->first.starts_with(prefix); ++it)
+            keys.push_back(it->first);
+        co_return keys;
+    }
+    Task<void> remove(std::string key) override {
+        values.erase(key);
+        co_return;
+    }
 };
 
 }  // namespace pelmora::fuzz

@@ -1,4 +1,4 @@
-// pelmora [--route PATH] [URL]
+// pelmora [--route PATH] [URL]  |  pelmora passport ...  |  pelmora profiles ...
 #include <gtkmm.h>
 
 #include <cstdio>
@@ -8,8 +8,14 @@
 
 #include "app/theme.h"
 #include "core/renderer_choice.h"
+#include "core/spawn.h"
+#include "features/profiles/profiles_command.h"
 #include "main_window.h"
 #include "passport_command.h"
+#include "platform/linux/libsecret_store.h"
+#include "platform/linux/sqlite_key_value_store.h"
+#include "profile_session.h"
+#include "profiles_cli.h"
 #include "register_generated_plugins.h"
 
 namespace {
@@ -17,6 +23,7 @@ namespace {
 constexpr const char* kUsage =
     "Usage: pelmora [--route PATH] [URL]\n"
     "       pelmora passport [--text] IMAGE...   read passport images, one JSON line each\n"
+    "       pelmora profiles list|add FILE|remove ID|export   the stored profiles (see --help)\n"
     "  URL           open this address first (instead of the startup bookmark)\n"
     "  --route PATH  open a screen: / (browser, the default) or /profiles\n";
 
@@ -26,6 +33,42 @@ struct CommandLine {
     bool help = false;
     std::string error;
 };
+
+constexpr const char* kAppId = "app.pelmora.Pelmora";
+
+bool isProfilesCommand(const std::vector<std::string>& args) { return args.size() >= 2 && args[1] == "profiles"; }
+
+// `pelmora profiles ...` without a window: a running Pelmora answers it (so the two never write
+// the vault at once); when none runs, this process does, without a display.
+int runProfilesCommand(int argc, char** argv) {
+    std::vector<std::string> args(argv + 2, argv + argc);
+    if (!pelmora::profilesArgumentsWellFormed(args)) {
+        std::cerr << pelmora::ProfilesCommand::kUsage;
+        return args.size() == 1 && (args[0] == "-h" || args[0] == "--help") ? 0 : 2;
+    }
+    auto app = Gio::Application::create(kAppId, Gio::Application::Flags::HANDLES_COMMAND_LINE);
+    pelmora::AppContext ctx;
+    ctx.platform.keyValueStores = std::make_shared<pelmora::SqliteKeyValueStoreFactory>();
+    ctx.platform.secrets = std::make_shared<pelmora::LibsecretStore>();
+    pelmora::ProfileSession session(ctx);
+    std::optional<int> status;
+    app->signal_command_line().connect(
+        [&](const Glib::RefPtr<Gio::ApplicationCommandLine>& cl) -> int {
+            int n = 0;
+            char** raw = cl->get_arguments(n);
+            std::vector<std::string> a(raw, raw + n);
+            g_strfreev(raw);
+            if (!isProfilesCommand(a)) {
+                cl->printerr("Pelmora is busy with a profiles command; start it again in a moment.\n");
+                return 1;
+            }
+            pelmora::runProfilesCommandLine(app, cl, ctx, session, status);
+            return 0;
+        },
+        false);
+    const int rc = app->run(argc, argv);
+    return status.value_or(rc);
+}
 
 CommandLine parse(const std::vector<std::string>& args) {
     CommandLine c;
@@ -45,6 +88,7 @@ CommandLine parse(const std::vector<std::string>& args) {
 int main(int argc, char** argv) {
     if (argc >= 2 && std::string(argv[1]) == "passport")
         return pelmora::runPassportCommand(std::vector<std::string>(argv + 2, argv + argc));
+    if (isProfilesCommand({argv, argv + argc})) return runProfilesCommand(argc, argv);
     // Usage and command-line faults are answered here, without a display or a session bus.
     if (auto c = parse({argv, argv + argc}); c.help) {
         std::cout << kUsage;
@@ -54,8 +98,12 @@ int main(int argc, char** argv) {
         return 2;
     }
     pelmora::chooseRenderers();
-    auto app = Gtk::Application::create("app.pelmora.Pelmora", Gio::Application::Flags::HANDLES_COMMAND_LINE);
-    std::unique_ptr<pelmora::MainWindow> window;
+    auto app = Gtk::Application::create(kAppId, Gio::Application::Flags::HANDLES_COMMAND_LINE);
+    std::unique_ptr<pelmora::AppContext> ctx;  // one per process: the window and the profiles command share it
+    std::unique_ptr<pelmora::ProfileSession> session;
+    std::unique_ptr<pelmora::MainWindow> window;  // declared last: it goes before the context it uses
+    std::optional<int> profilesStatus;
+    bool windowComing = false;
 
     app->signal_command_line().connect(
         [&](const Glib::RefPtr<Gio::ApplicationCommandLine>& cl) -> int {
@@ -63,6 +111,18 @@ int main(int argc, char** argv) {
             char** raw = cl->get_arguments(n);
             std::vector<std::string> args(raw, raw + n);
             g_strfreev(raw);
+            if (!ctx) {
+                pelmora::applyTheme();
+                ctx = std::make_unique<pelmora::AppContext>();
+                pelmora::RegisterGeneratedPlugins(ctx->platform, [&]() -> GtkWindow* {
+                    return window ? GTK_WINDOW(window->gobj()) : nullptr;
+                });
+                session = std::make_unique<pelmora::ProfileSession>(*ctx);
+            }
+            if (isProfilesCommand(args)) {
+                pelmora::runProfilesCommandLine(app, cl, *ctx, *session, profilesStatus);
+                return 0;
+            }
             auto c = parse(args);
             if (c.help) {
                 cl->print(kUsage);
@@ -73,15 +133,25 @@ int main(int argc, char** argv) {
                 return 2;
             }
             if (!window) {
-                pelmora::applyTheme();
-                auto ctx = std::make_unique<pelmora::AppContext>();
+                if (windowComing) return 0;  // the vault is still opening for the first start
+                windowComing = true;
                 ctx->initialUrl = c.url;
-                pelmora::RegisterGeneratedPlugins(ctx->platform, [&]() -> GtkWindow* {
-                    return window ? GTK_WINDOW(window->gobj()) : nullptr;
-                });
-                window = std::make_unique<pelmora::MainWindow>(std::move(ctx), c.route);
-                app->add_window(*window);
-                window->signal_hide().connect([&] { window.reset(); });
+                app->hold();
+                // The window is built once the vault is open: the screens read the profiles first.
+                pelmora::spawn(
+                    [](Glib::RefPtr<Gtk::Application> app, pelmora::ProfileSession& session, pelmora::AppContext& ctx,
+                       std::unique_ptr<pelmora::MainWindow>& window, bool& windowComing,
+                       std::string route) -> pelmora::Task<void> {
+                        co_await session.open();
+                        window = std::make_unique<pelmora::MainWindow>(ctx, route);
+                        app->add_window(*window);
+                        window->signal_hide().connect([&window] { window.reset(); });
+                        windowComing = false;
+                        window->present();
+                        app->release();
+                    }(app, *session, *ctx, window, windowComing, c.route),
+                    "open window");
+                return 0;
             } else if (c.url) {
                 // A second start hands its address to the running window.
                 window->routeStack().openUrl(*c.url);
@@ -92,5 +162,6 @@ int main(int argc, char** argv) {
             return 0;
         },
         false);
-    return app->run(argc, argv);
+    const int rc = app->run(argc, argv);
+    return profilesStatus.value_or(rc);
 }

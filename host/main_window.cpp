@@ -2,7 +2,7 @@
 
 namespace pelmora {
 
-MainWindow::MainWindow(std::unique_ptr<AppContext> ctx, const std::string& route) : ctx_(std::move(ctx)) {
+MainWindow::MainWindow(AppContext& ctx, const std::string& route) : ctx_(ctx) {
     set_title(kAppTitle);
     set_default_size(1280, 800);
     add_css_class("pelmora");
@@ -18,7 +18,7 @@ MainWindow::MainWindow(std::unique_ptr<AppContext> ctx, const std::string& route
     header->pack_end(*menuButton);
     set_titlebar(*header);
 
-    root_ = Gtk::make_managed<RouteStack>(*ctx_);
+    root_ = Gtk::make_managed<RouteStack>(ctx_);
     set_child(*root_);
     root_->navigate(route);
 

@@ -11,12 +11,13 @@ namespace pelmora {
 // The one window: header bar with the primary menu, the route stack inside.
 class MainWindow : public Gtk::ApplicationWindow {
 public:
-    MainWindow(std::unique_ptr<AppContext> ctx, const std::string& route);
+    // The context outlives the window: the process keeps it for the next window.
+    MainWindow(AppContext& ctx, const std::string& route);
     RouteStack& routeStack() { return *root_; }
-    AppContext& context() { return *ctx_; }
+    AppContext& context() { return ctx_; }
 
 private:
-    std::unique_ptr<AppContext> ctx_;
+    AppContext& ctx_;
     RouteStack* root_ = nullptr;
 };
 

@@ -3,6 +3,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "core/task.h"
 
@@ -14,6 +15,10 @@ public:
     virtual ~KeyValueStore() = default;
     virtual Task<std::optional<std::string>> getString(std::string key) = 0;
     virtual Task<void> setString(std::string key, std::string value) = 0;
+    // Every key that starts with `prefix` (byte for byte), in key order.
+    virtual Task<std::vector<std::string>> keysWithPrefix(std::string prefix) = 0;
+    // Removing a key that is not there does nothing.
+    virtual Task<void> remove(std::string key) = 0;
 };
 
 // Opens the shared store afresh; callers open it per operation.

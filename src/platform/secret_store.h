@@ -14,6 +14,8 @@ public:
     virtual ~SecretStore() = default;
     virtual Task<std::optional<std::string>> read(std::string key) = 0;
     virtual Task<void> write(std::string key, std::string secret) = 0;
+    // Removing a key that has no secret does nothing.
+    virtual Task<void> remove(std::string key) = 0;
 };
 
 }  // namespace pelmora

@@ -34,6 +34,10 @@ public:
         throw SecretStoreUnavailable(why("secret store"));
         co_return;
     }
+    Task<void> remove(std::string) override {
+        throw SecretStoreUnavailable(why("secret store"));
+        co_return;
+    }
 };
 
 }  // namespace

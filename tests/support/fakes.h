@@ -37,6 +37,18 @@ public:
         entries[key] = std::move(value);
         co_return;
     }
+    Task<std::vector<std::string>> keysWithPrefix(std::string prefix) override {
+        if (failReads) throw std::runtime_error("store cannot be read");
+        std::vector<std::string> keys;
+        for (auto it = entries.lower_bound(prefix); it != entries.end() && it->first.starts_with(prefix); ++it)
+            keys.push_back(it->first);
+        co_return keys;
+    }
+    Task<void> remove(std::string key) override {
+        if (failWrites) throw std::runtime_error("store cannot be written");
+        entries.erase(key);
+        co_return;
+    }
 };
 
 class FakeSecretStore : public SecretStore {
@@ -52,6 +64,11 @@ public:
     Task<void> write(std::string key, std::string secret) override {
         if (unavailable) throw SecretStoreUnavailable("secret store unavailable");
         secrets[key] = std::move(secret);
+        co_return;
+    }
+    Task<void> remove(std::string key) override {
+        if (unavailable) throw SecretStoreUnavailable("secret store unavailable");
+        secrets.erase(key);
         co_return;
     }
 };

@@ -29,3 +29,46 @@ TEST(SqliteKeyValueStore, UnopenableFileThrows) {
     SqliteKeyValueStoreFactory factory("/proc/no-such-dir/store.sqlite3");
     EXPECT_THROW(test::runTask(factory.open()), std::runtime_error);
 }
+
+struct PrefixRow {
+    const char* name;
+    std::string prefix;
+    std::vector<std::string> expected;
+};
+void PrintTo(const PrefixRow& r, std::ostream* os) { *os << r.name; }
+
+class SqliteKeysWithPrefix : public testing::TestWithParam<PrefixRow> {};
+
+TEST_P(SqliteKeysWithPrefix, MatchesBytesNotPatterns) {
+    test::useFreshDataDir();
+    auto store = test::runTask(SqliteKeyValueStoreFactory().open());
+    for (const char* key : {"cookies::p1::a.example", "cookies::p1::b.example", "cookies::p10::a.example",
+                            "cookies::p%::x", "cookies::p_::x", "cookies::P1::a.example", "creds::p1::a.example",
+                            "cookies::p1", "\xff\xff", "\xff\xff\x01"})
+        test::runTask(store->setString(key, "v"));
+    EXPECT_EQ(test::runTask(store->keysWithPrefix(GetParam().prefix)), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, SqliteKeysWithPrefix,
+    testing::Values(
+        PrefixRow{"OneProfile", "cookies::p1::", {"cookies::p1::a.example", "cookies::p1::b.example"}},
+        PrefixRow{"PercentIsText", "cookies::p%", {"cookies::p%::x"}},
+        PrefixRow{"UnderscoreIsText", "cookies::p_", {"cookies::p_::x"}},
+        PrefixRow{"CaseMatters", "cookies::P1::", {"cookies::P1::a.example"}},
+        PrefixRow{"NothingMatches", "trips::", {}},
+        PrefixRow{"AllHighBytes", "\xff\xff", {"\xff\xff", "\xff\xff\x01"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SqliteKeyValueStore, RemoveDeletesOneKeyAndIgnoresAbsentOnes) {
+    test::useFreshDataDir();
+    SqliteKeyValueStoreFactory factory;
+    auto store = test::runTask(factory.open());
+    test::runTask(store->setString("cookies::p1::a", "1"));
+    test::runTask(store->setString("cookies::p1::b", "2"));
+    test::runTask(store->remove("cookies::p1::a"));
+    test::runTask(store->remove("absent"));
+    auto again = test::runTask(factory.open());
+    EXPECT_EQ(test::runTask(again->getString("cookies::p1::a")), std::nullopt);
+    EXPECT_EQ(test::runTask(again->getString("cookies::p1::b")), "2");
+}

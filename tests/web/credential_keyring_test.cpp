@@ -1,36 +1,15 @@
 #include <gtest/gtest.h>
 #include <glib.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "core/uuid.h"
 #include "features/browser/credential_store.h"
 #include "platform/linux/libsecret_store.h"
 #include "platform/linux/sqlite_key_value_store.h"
+#include "support/data_files.h"
 #include "support/run_loop.h"
 #include "support/test_env.h"
 
 using namespace pelmora;
-
-namespace {
-
-// Every byte of every file in the data folder (the database, its WAL and shared-memory files).
-std::string allFilesIn(const std::string& dir) {
-    std::string all;
-    GDir* d = g_dir_open(dir.c_str(), 0, nullptr);
-    if (!d) return all;
-    while (const char* name = g_dir_read_name(d)) {
-        std::ifstream in(dir + "/" + name, std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        all += s.str();
-    }
-    g_dir_close(d);
-    return all;
-}
-
-}  // namespace
 
 TEST(ProfileCredentialStoreKeyring, PasswordRoundTripsThroughTheKeyringOnly) {
     std::string dir = test::useFreshDataDir();
@@ -50,7 +29,7 @@ TEST(ProfileCredentialStoreKeyring, PasswordRoundTripsThroughTheKeyringOnly) {
     EXPECT_EQ(test::runTask(LibsecretStore().read(key)), password);  // a fresh client sees the item
     auto entry = test::runTask(test::runTask(kv->open())->getString(key));
     EXPECT_EQ(entry, R"({"username":"mariven@example.com","host":"portal.example.test"})");
-    std::string files = allFilesIn(dir);
+    std::string files = test::allFilesIn(dir);
     EXPECT_FALSE(files.empty());
     EXPECT_EQ(files.find(password), std::string::npos);
     EXPECT_EQ(files.find("Kr9#"), std::string::npos);

@@ -32,6 +32,8 @@ BrowserScreenState::BrowserScreenState(StateScope& scope, PlatformServices& plat
       pageFeatures_{&cookieSnapshots_, &savedLogins_, &tdacPhoneCapture_, &savedLoginFill_} {}
 
 void BrowserScreenState::start() {
+    // A vault that could not be opened, or profiles kept in memory only, are said first.
+    if (auto notice = scope_.profileRepositoryProvider()->notice()) status_ = *notice;
     if (auto first = firstOrNull(*sitesOf(selectedCountry_))) selectedSiteUrl_ = first->url;
     run(_loadLauncherDefaults(), "reading the startup bookmark");
 }

@@ -1,5 +1,7 @@
 #include "features/profiles/profile_providers.h"
 
+#include "core/spawn.h"
+
 namespace pelmora {
 
 ProfilesController::ProfilesController(std::shared_ptr<ProfileRepository> repo)
@@ -9,9 +11,12 @@ void ProfilesController::add(const PassportProfile& profile) {
     repo_->add(profile);
     publish();
 }
-void ProfilesController::remove(const std::string& id) {
+void ProfilesController::remove(const std::string& id) { spawn(removeWithData(id), "remove profile"); }
+
+Task<void> ProfilesController::removeWithData(std::string id) {
     repo_->remove(id);
     publish();
+    if (eraser_) co_await eraser_(id);
 }
 void ProfilesController::addPhoneNumber(const std::string& id, const std::string& phone) {
     repo_->addPhoneNumber(id, phone);
@@ -35,10 +40,15 @@ ProfilesController& StateScope::profilesProvider() {
 
 ActiveProfileId& StateScope::activeProfileIdProvider() {
     if (!activeId_) {
-        auto list = profileRepositoryProvider()->list();
-        std::optional<std::string> first;
-        if (!list->empty()) first = list->front()->id;
+        auto repo = profileRepositoryProvider();
+        std::optional<std::string> first = repo->savedActiveId();
+        if (!first) {
+            auto list = repo->list();
+            if (!list->empty()) first = list->front()->id;
+        }
         activeId_ = std::make_unique<ActiveProfileId>(first);
+        // The repository keeps it for the next start; the signal dies with the value.
+        activeId_->changed().connect([this, repo] { repo->saveActiveId(activeId_->get()); });
     }
     return *activeId_;
 }

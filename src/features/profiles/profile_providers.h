@@ -1,9 +1,11 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "core/observable.h"
+#include "core/task.h"
 #include "features/profiles/profile_repository.h"
 
 namespace pelmora {
@@ -12,16 +14,24 @@ namespace pelmora {
 // publishes a fresh snapshot, so watchers hear of every call.
 class ProfilesController : public Observable<ProfileList> {
 public:
+    using DataEraser = std::function<Task<void>(std::string profileId)>;
+
     explicit ProfilesController(std::shared_ptr<ProfileRepository> repo);
     void add(const PassportProfile& profile);
+    // Publishes at once; what other stores keep for the profile is deleted afterwards.
     void remove(const std::string& id);
+    // The same, ending when that data is deleted too (throws when some of it could not be).
+    Task<void> removeWithData(std::string id);
     void addPhoneNumber(const std::string& id, const std::string& phone);
     // The edited record takes the place of the one with its id; publishes even when none has it.
     void replace(const PassportProfile& profile);
+    // Deletes what other stores keep under a profile's id (cookies, saved logins).
+    void setDataEraser(DataEraser eraser) { eraser_ = std::move(eraser); }
 
 private:
     void publish();
     std::shared_ptr<ProfileRepository> repo_;
+    DataEraser eraser_;
 };
 
 using ActiveProfileId = Observable<std::optional<std::string>>;

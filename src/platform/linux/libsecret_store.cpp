@@ -2,19 +2,26 @@
 
 #include <libsecret/secret.h>
 
+#include <string_view>
+
 #include "core/gio_async.h"
 #include "core/gobject_ptr.h"
 
 namespace pelmora {
 namespace {
 
-const SecretSchema* schema() {
-    static const SecretSchema s = {
-        "app.pelmora.Credential",
-        SECRET_SCHEMA_NONE,
-        {{"key", SECRET_SCHEMA_ATTRIBUTE_STRING}, {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
-        0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
-    return &s;
+SecretSchema makeSchema(const char* name) {
+    return {name,
+            SECRET_SCHEMA_NONE,
+            {{"key", SECRET_SCHEMA_ATTRIBUTE_STRING}, {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
+            0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+}
+
+// libsecret keeps a pointer to the schema while a call runs: one static per name.
+const SecretSchema* schemaNamed(const char* name) {
+    static const SecretSchema credential = makeSchema(LibsecretStore::kCredentialSchema.name);
+    static const SecretSchema vaultKey = makeSchema(LibsecretStore::kVaultKeySchema.name);
+    return std::string_view(name) == vaultKey.name ? &vaultKey : &credential;
 }
 
 // Errors that mean there is no usable secret service (not running, locked, refused).
@@ -32,7 +39,7 @@ std::exception_ptr toException(GError* e) {
 Task<std::optional<std::string>> LibsecretStore::read(std::string key) {
     co_return co_await gioAsync<std::optional<std::string>>(
         [&](GAsyncReadyCallback cb, gpointer data) {
-            secret_password_lookup(schema(), nullptr, cb, data, "key", key.c_str(), nullptr);
+            secret_password_lookup(schemaNamed(schema_.name), nullptr, cb, data, "key", key.c_str(), nullptr);
         },
         [](GObject*, GAsyncResult* res) -> std::optional<std::string> {
             GError* err = nullptr;
@@ -44,15 +51,27 @@ Task<std::optional<std::string>> LibsecretStore::read(std::string key) {
 }
 
 Task<void> LibsecretStore::write(std::string key, std::string secret) {
-    std::string label = "Pelmora login " + key;
+    std::string label = std::string(schema_.label) + " " + key;
     co_await gioAsync<void>(
         [&](GAsyncReadyCallback cb, gpointer data) {
-            secret_password_store(schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), secret.c_str(), nullptr, cb, data,
-                                  "key", key.c_str(), nullptr);
+            secret_password_store(schemaNamed(schema_.name), SECRET_COLLECTION_DEFAULT, label.c_str(), secret.c_str(),
+                                  nullptr, cb, data, "key", key.c_str(), nullptr);
         },
         [](GObject*, GAsyncResult* res) {
             GError* err = nullptr;
             if (!secret_password_store_finish(res, &err)) std::rethrow_exception(toException(err));
+        });
+}
+
+Task<void> LibsecretStore::remove(std::string key) {
+    co_await gioAsync<void>(
+        [&](GAsyncReadyCallback cb, gpointer data) {
+            secret_password_clear(schemaNamed(schema_.name), nullptr, cb, data, "key", key.c_str(), nullptr);
+        },
+        [](GObject*, GAsyncResult* res) {
+            GError* err = nullptr;
+            secret_password_clear_finish(res, &err);  // false also when there was nothing to clear
+            if (err) std::rethrow_exception(toException(err));
         });
 }
 

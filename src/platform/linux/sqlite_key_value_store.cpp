@@ -82,7 +82,34 @@ public:
         co_return;
     }
 
+    Task<std::vector<std::string>> keysWithPrefix(std::string prefix) override {
+        // A range on the primary key: no LIKE, so "%" and "_" in a key are plain text.
+        std::vector<std::string> keys;
+        auto upper = prefixEnd(prefix);
+        Statement st(db_, upper ? "SELECT key FROM kv WHERE key >= ?1 AND key < ?2 ORDER BY key"
+                                : "SELECT key FROM kv WHERE key >= ?1 ORDER BY key");
+        st.bind(1, prefix);
+        if (upper) st.bind(2, *upper);
+        while (st.step() == SQLITE_ROW) keys.push_back(st.text(0));
+        co_return keys;
+    }
+
+    Task<void> remove(std::string key) override {
+        Statement st(db_, "DELETE FROM kv WHERE key = ?1");
+        st.bind(1, key);
+        st.step();
+        co_return;
+    }
+
 private:
+    // The least text above every text that starts with `prefix` (keys compare as bytes);
+    // none when every byte is 0xFF.
+    static std::optional<std::string> prefixEnd(std::string prefix) {
+        while (!prefix.empty() && static_cast<unsigned char>(prefix.back()) == 0xFF) prefix.pop_back();
+        if (prefix.empty()) return std::nullopt;
+        prefix.back() = static_cast<char>(static_cast<unsigned char>(prefix.back()) + 1);
+        return prefix;
+    }
     void exec(const char* sql) {
         char* msg = nullptr;
         if (sqlite3_exec(db_, sql, nullptr, nullptr, &msg) != SQLITE_OK) {
