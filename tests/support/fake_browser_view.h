@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/calendar.h"
 #include "features/browser/browser_view.h"
 
 namespace pelmora::test {
@@ -19,6 +20,15 @@ public:
     std::optional<bool> dialogAnswer;       // what every dialog answers; empty: dismissed
     std::function<void()> whileDialogOpen;  // runs before the dialog answers
     std::vector<std::pair<std::string, std::string>> panels;  // title, text
+    struct EditorCall {
+        std::string title;
+        ProfileEditorModel editor;
+    };
+    std::vector<EditorCall> editors;
+    // What the editor hands back; by default Save with the fields as shown (refused while an
+    // error stands, which hands back nothing, as Cancel does).
+    std::function<std::optional<PassportProfile>(ProfileEditorModel&)> editorAnswer =
+        [](ProfileEditorModel& e) { return e.result(localToday()); };
 
     void redraw() override {
         ++redraws;
@@ -33,6 +43,10 @@ public:
     Task<void> showBottomPanel(std::string title, std::string text) override {
         panels.emplace_back(std::move(title), std::move(text));
         co_return;
+    }
+    Task<std::optional<PassportProfile>> editProfile(std::string title, ProfileEditorModel editor) override {
+        editors.push_back({std::move(title), editor});
+        co_return editorAnswer(editor);
     }
 };
 

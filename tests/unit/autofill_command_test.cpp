@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/calendar.h"
 #include "core/site_hosts.h"
 #include "features/browser/browser_screen_state.h"
 #include "support/browser_state_harness.h"
@@ -220,6 +221,57 @@ TEST_F(AutofillCommand, ALeftScreenGetsTheStatusButNoMessage) {
     EXPECT_TRUE(view.toasts.empty());
     EXPECT_TRUE(view.panels.empty());
     EXPECT_TRUE(out.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A passport under six months' validity is filled only when the user says so.
+TEST_F(AutofillCommand, AsksFirstWhenThePassportExpiresWithinSixMonths) {
+    struct Row {
+        const char* name;
+        long daysLeft;
+        std::optional<bool> answer;  // the dialog's answer; empty: dismissed
+        bool asked, filled;
+    };
+    const std::vector<Row> rows{
+        {"yes_fills", 30, true, true, true},
+        {"no_cancels", 30, false, true, false},
+        {"dismissed_cancels", 30, std::nullopt, true, false},
+        {"expired_asks_too", -2, true, true, true},
+        {"years_left_fills_without_asking", 3000, std::nullopt, false, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        showPage(std::string("https://") + hosts::kTdac + "/arrival-card/");
+        web->url = state->currentUri().text();  // the guard reads the web view's own address
+        view.dialogs.clear();
+        view.dialogAnswer = row.answer;
+        bool filled = false;
+        web->onAsyncCall = [&](const std::string&) {
+            filled = true;
+            return seedTdacRows(false);
+        };
+        PassportProfile p = seedProfile();
+        const auto expiry = std::chrono::sys_days(localToday()) + std::chrono::days(row.daysLeft);
+        p.dateOfExpiry = isoDate(std::chrono::year_month_day(expiry));
+        test::runTask(state->_autoFill(std::make_shared<const PassportProfile>(p)));
+        EXPECT_EQ(filled, row.filled);
+        ASSERT_EQ(view.dialogs.size(), row.asked ? 1u : 0u);
+        if (row.asked) {
+            const std::string when = row.daysLeft < 0 ? "expired on " + p.dateOfExpiry + " (2 days ago)"
+                                                      : "expires on " + p.dateOfExpiry + " (in 30 days)";
+            EXPECT_EQ(view.dialogs[0].message,
+                      "This passport " + when + ". Thailand requires six months' validity. Fill anyway?");
+            EXPECT_EQ(view.dialogs[0].cancelLabel, "No");
+        }
+        if (!row.filled) {
+            EXPECT_EQ(state->status(), "Ready");
+            EXPECT_TRUE(view.toasts.empty());
+        }
+        view.toasts.clear();
+    }
 }
 
 }  // namespace

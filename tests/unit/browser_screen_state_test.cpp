@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "core/calendar.h"
 #include "core/site_hosts.h"
 #include "features/browser/browser_screen_state.h"
 #include "features/browser/country_bookmarks.h"
+#include "support/browser_state_harness.h"
 #include "support/fake_browser_view.h"
 #include "support/fakes.h"
 #include "support/run_loop.h"
@@ -351,3 +353,41 @@ INSTANTIATE_TEST_SUITE_P(
         WarningRow{"official_tdac", url(hosts::kTdac, "/arrival-card"), std::nullopt, std::nullopt},
         WarningRow{"unrelated_site", "https://example.org/arrival", std::nullopt, std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(BrowserScreenStateProfiles, EditingTheActiveProfileReplacesIt) {
+    test::BrowserStateHarness h("https://example.org/");
+    h.view.editorAnswer = [](ProfileEditorModel& e) {
+        e.setText(ProfileField::placeOfBirth, "NEW ORVALE");
+        return e.result(localToday());
+    };
+    test::runTask(h.state->_editActiveProfile());
+    ASSERT_EQ(h.view.editors.size(), 1u);
+    EXPECT_EQ(h.view.editors[0].title, "Edit profile");
+    auto list = h.state->profiles();
+    ASSERT_EQ(list->size(), 1u);
+    EXPECT_EQ(list->front()->id, "seed-1");
+    EXPECT_EQ(list->front()->placeOfBirth, "NEW ORVALE");
+    EXPECT_EQ(h.state->status(), "Saved profile");
+
+    h.view.editorAnswer = [](ProfileEditorModel&) { return std::optional<PassportProfile>(); };
+    auto before = h.state->profiles();
+    test::runTask(h.state->_editActiveProfile());
+    EXPECT_EQ(h.state->profiles(), before) << "Cancel changes nothing";
+
+    h.setActiveProfile(std::string("nobody"));
+    test::runTask(h.state->_editActiveProfile());
+    EXPECT_EQ(h.view.editors.size(), 2u) << "no active profile, no editor";
+}
+
+TEST(BrowserScreenStateProfiles, TheStatusRowWarnsWhileAnExpiringPassportIsActive) {
+    test::BrowserStateHarness h("https://example.org/");
+    EXPECT_EQ(h.state->activeProfileWarning(), "");
+    PassportProfile soon = seedProfile();
+    const auto expiry = std::chrono::sys_days(localToday()) + std::chrono::days(40);
+    soon.dateOfExpiry = isoDate(std::chrono::year_month_day(expiry));
+    h.scope.profilesProvider().replace(soon);
+    EXPECT_EQ(h.state->activeProfileWarning(), "Passport expires on " + soon.dateOfExpiry +
+                                                   " (in 40 days): Thailand requires six months' validity");
+    h.setActiveProfile(std::string("nobody"));
+    EXPECT_EQ(h.state->activeProfileWarning(), "") << "only the active profile's passport counts";
+}

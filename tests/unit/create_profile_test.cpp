@@ -26,9 +26,10 @@ public:
     }
 };
 
+// A page whose machine-readable lines prove every field (the nationality is under no check digit).
 std::string mrzPage(const std::string& surname) {
-    return "P<UTO" + surname + "<<ANNA<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<\n"
-           "L898902C36UTO7408122F1204159ZE184226B<<<<<10\n";
+    return "P<SWE" + surname + "<<ANNA<<<<<<<<<<<<<<<<<<<<<<<<<<<<<<\n"
+           "L898902C36SWE7408122F1204159ZE184226B<<<<<10\n";
 }
 
 struct Fixture : ::testing::Test {
@@ -105,14 +106,17 @@ TEST_F(Fixture, SameImageTwiceGivesTwoProfiles) {
     EXPECT_EQ(state->activeProfileId(), (*list)[2]->id);
 }
 
-TEST_F(Fixture, UnreadableTextStillMakesAnActiveProfile) {
+// An unread page is no "UNKNOWN UNKNOWN" profile: the editor asks to check every field, and a
+// Save that the empty fields refuse adds nothing.
+TEST_F(Fixture, UnreadableTextOpensTheEditorToCheckEveryField) {
     dialog->answer = "/photos/blank.png";
     runner->respond = [](const std::vector<std::string>&) { return ProcessResult{0, "", ""}; };
     runTask(state->_createProfile());
-    ASSERT_EQ(count(), 2u);
-    EXPECT_EQ(state->profiles()->back()->lastName, "UNKNOWN");
-    EXPECT_EQ(state->profiles()->back()->firstName, "UNKNOWN");
-    EXPECT_EQ(state->activeProfileId(), state->profiles()->back()->id);
+    ASSERT_EQ(view.editors.size(), 1u);
+    EXPECT_EQ(view.editors[0].editor.notice(), "The passport's machine-readable lines could not be read; check every field");
+    EXPECT_EQ(count(), 1u);
+    EXPECT_EQ(state->activeProfileId(), std::optional<std::string>("seed-1"));
+    EXPECT_EQ(state->status(), "No profile created");
 }
 
 TEST_F(Fixture, FailuresLeaveProfilesAloneAndSayWhy) {
@@ -200,4 +204,62 @@ TEST_F(Fixture, OverlappingRunsEachStoreTheirOwnProfile) {
     EXPECT_EQ(state->profiles()->back()->lastName, "FIRST");
     EXPECT_EQ(state->activeProfileId(), state->profiles()->back()->id);
     EXPECT_EQ(state->status(), "Created profile from passport image");
+}
+
+TEST_F(Fixture, TheReviewShowsWhereEachFieldCameFromAndSavesTheCorrection) {
+    dialog->answer = "/photos/p.jpg";
+    runner->respond = [](const std::vector<std::string>&) { return ProcessResult{0, mrzPage("ERIKSON"), ""}; };
+    std::string statusWhileReviewing;
+    view.editorAnswer = [&](ProfileEditorModel& e) {
+        statusWhileReviewing = state->status();
+        e.setText(ProfileField::lastName, "ERIKSSON");  // the traveller mends a misread name
+        e.addPhone("+46 70 123 45 67");
+        return e.result(localToday());
+    };
+    runTask(state->_createProfile());
+    ASSERT_EQ(view.editors.size(), 1u);
+    const auto& review = view.editors[0].editor;
+    EXPECT_EQ(view.editors[0].title, "Check the passport reading");
+    EXPECT_EQ(review.mark(ProfileField::passportNo), FieldMark::Proven);
+    EXPECT_EQ(review.mark(ProfileField::dateOfBirth), FieldMark::Proven);
+    EXPECT_EQ(review.mark(ProfileField::dateOfIssue), FieldMark::NotFound);
+    EXPECT_EQ(review.notice(), "");
+    EXPECT_EQ(statusWhileReviewing, "Reading passport image...");
+    ASSERT_EQ(count(), 2u);
+    auto added = state->profiles()->back();
+    EXPECT_EQ(added->lastName, "ERIKSSON");
+    EXPECT_EQ(added->phones(), std::vector<std::string>{"+46 70 123 45 67"});
+    EXPECT_EQ(state->activeProfileId(), added->id);
+    EXPECT_EQ(state->status(), "Created profile from passport image");
+}
+
+TEST_F(Fixture, CancellingTheReviewAddsNothing) {
+    dialog->answer = "/photos/p.jpg";
+    runner->respond = [](const std::vector<std::string>&) { return ProcessResult{0, mrzPage("ERIKSSON"), ""}; };
+    view.editorAnswer = [](ProfileEditorModel&) { return std::optional<PassportProfile>(); };
+    auto before = state->profiles();
+    runTask(state->_createProfile());
+    EXPECT_EQ(view.editors.size(), 1u);
+    EXPECT_EQ(state->profiles(), before);
+    EXPECT_EQ(state->activeProfileId(), std::optional<std::string>("seed-1"));
+    EXPECT_EQ(state->status(), "No profile created");
+    EXPECT_TRUE(view.toasts.empty());
+}
+
+TEST_F(Fixture, AReadingThatEndsAfterTheScreenLeftOpensNoEditor) {
+    auto gated = std::make_shared<GatedProcessRunner>();
+    platform.processes = gated;
+    make();
+    dialog->answer = "/photos/x.png";
+    bool done = false;
+    spawn([](std::shared_ptr<BrowserScreenState> s, bool& d) -> Task<void> {
+        co_await s->_createProfile();
+        d = true;
+    }(state, done));
+    ASSERT_TRUE(pumpUntil([&] { return gated->pending.size() == 1; }));
+    state->leave();
+    gated->pending[0].resolve(ProcessResult{0, mrzPage("ERIKSSON"), ""});
+    ASSERT_TRUE(pumpUntil([&] { return done; }));
+    EXPECT_TRUE(view.editors.empty());
+    EXPECT_EQ(count(), 1u);
 }

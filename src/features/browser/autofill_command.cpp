@@ -2,14 +2,23 @@
 
 #include <iostream>
 
+#include "core/calendar.h"
 #include "features/browser/autofill/autofill_debug_log.h"
 #include "features/browser/autofill/autofill_engine.h"
+#include "features/profiles/passport_validity.h"
 
 namespace pelmora {
 
 Task<void> AutofillCommand::_autoFill(ProfilePtr profile) {
     auto controller = screen_.webViewController();
     if (!controller || !profile) co_return;  // the button is disabled without an active profile
+    if (auto warning = passportValidityWarning(*profile, localToday())) {
+        BrowserView* v = screen_.view();
+        if (!v) co_return;
+        DialogSpec ask{"Passport validity", warning->question(), "No", "Yes"};
+        const auto answer = co_await v->showDialog(std::move(ask));
+        if (answer != std::optional<bool>(true) || !screen_.shown()) co_return;
+    }
     const Url page = screen_.currentUri();
     screen_.setStatus("Autofilling " + page.host() + "...");
     AutofillEngine engine;

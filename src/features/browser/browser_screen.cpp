@@ -4,6 +4,7 @@
 #include "core/completion.h"
 #include "core/embedded.h"
 #include "features/browser/country_bookmarks.h"
+#include "features/profiles/profile_editor_screen.h"
 
 namespace pelmora {
 namespace {
@@ -235,6 +236,8 @@ Gtk::Widget& BrowserScreen::buildToolbar() {
 
     iconButton(createProfile_, "contact-new-symbolic", "Create profile");
     createProfile_.signal_clicked().connect([this] { state_->run(state_->_createProfile(), "creating a profile"); });
+    iconButton(editProfile_, "document-edit-symbolic", "Edit profile");
+    editProfile_.signal_clicked().connect([this] { state_->run(state_->_editActiveProfile(), "editing a profile"); });
     return *bar;
 }
 
@@ -249,7 +252,11 @@ Gtk::Widget& BrowserScreen::buildStatusRow() {
     statusLine_.set_xalign(0);
     statusLine_.add_css_class("subtitle");
     statusLine_.set_ellipsize(Pango::EllipsizeMode::END);
+    validityLine_.set_xalign(0);
+    validityLine_.add_css_class("pelmora-validity");
+    validityLine_.set_ellipsize(Pango::EllipsizeMode::END);
     text->append(profileLine_);
+    text->append(validityLine_);
     text->append(statusLine_);
     row->append(*text);
 
@@ -357,6 +364,10 @@ void BrowserScreen::redraw() {
     forward_.set_sensitive(state_->canGoForward());
     profileLine_.set_text(state_->activeProfileLine());
     statusLine_.set_text(state_->status());
+    const std::string validity = state_->activeProfileWarning();
+    validityLine_.set_text(validity);
+    validityLine_.set_visible(!validity.empty());
+    editProfile_.set_sensitive(state_->activeProfile() != nullptr);
     debug_.set_active(state_->debugEnabled());
     autofill_.set_sensitive(state_->autofillEnabled());
     const auto warning = state_->siteWarning();
@@ -436,6 +447,10 @@ Task<void> BrowserScreen::showBottomPanel(std::string title, std::string text) {
     Completion<void> closed;
     panelClosed_ = [closed]() mutable { closed.resolve(); };
     co_await closed;
+}
+
+Task<std::optional<PassportProfile>> BrowserScreen::editProfile(std::string title, ProfileEditorModel editor) {
+    return ProfileEditorScreen::edit(dynamic_cast<Gtk::Window*>(get_root()), std::move(title), std::move(editor));
 }
 
 void BrowserScreen::hidePanel() {

@@ -25,6 +25,7 @@ public:
     void showToast(const std::string& text) override;
     Task<std::optional<bool>> showDialog(DialogSpec spec) override;
     Task<void> showBottomPanel(std::string title, std::string text) override;
+    Task<std::optional<PassportProfile>> editProfile(std::string title, ProfileEditorModel editor) override;
 
 private:
     Gtk::Widget& buildFavoritesBar();
@@ -45,10 +46,10 @@ private:
     Gtk::DropDown countryPicker_, sitePicker_, profilePicker_;
     Glib::RefPtr<Gtk::StringList> countryItems_, siteItems_, profileItems_;
     std::vector<std::string> siteUrls_, profileIds_;
-    Gtk::Button setStartup_, back_, forward_, reload_, createProfile_, autofill_;
+    Gtk::Button setStartup_, back_, forward_, reload_, createProfile_, editProfile_, autofill_;
     Gtk::Entry address_;
     std::string drawnAddress_;
-    Gtk::Label profileLine_, statusLine_;
+    Gtk::Label profileLine_, statusLine_, validityLine_;
     Gtk::Switch debug_;
     Gtk::Box warningBar_{Gtk::Orientation::HORIZONTAL, 12};
     Gtk::Label warningText_;

@@ -1,8 +1,10 @@
 #include "features/browser/browser_screen_state.h"
 
+#include "core/calendar.h"
 #include "core/spawn.h"
 #include "core/text.h"
 #include "features/browser/country_bookmarks.h"
+#include "features/profiles/passport_validity.h"
 
 namespace pelmora {
 namespace {
@@ -28,6 +30,7 @@ BrowserScreenState::BrowserScreenState(StateScope& scope, PlatformServices& plat
       tdacPhoneCapture_(*this),
       savedLoginFill_(*this, savedLogins_.store()),
       profileCreation_(*this, platform),
+      profileEditing_(*this),
       autofillCommand_(*this),
       pageFeatures_{&cookieSnapshots_, &savedLogins_, &tdacPhoneCapture_, &savedLoginFill_} {}
 
@@ -55,6 +58,12 @@ std::optional<std::string> BrowserScreenState::activeProfileId() const {
     return scope_.activeProfileIdProvider().get();
 }
 ProfilePtr BrowserScreenState::activeProfile() const { return resolveActiveProfile(profiles(), activeProfileId()); }
+
+std::string BrowserScreenState::activeProfileWarning() const {
+    auto p = activeProfile();
+    auto warning = p ? passportValidityWarning(*p, localToday()) : std::nullopt;
+    return warning ? warning->line() : std::string();
+}
 
 std::string BrowserScreenState::activeProfileLine() const {
     auto p = activeProfile();

@@ -11,6 +11,7 @@
 //   TdacPhoneCapture  phone numbers typed on TDAC arrival-card pages
 //   SavedLoginFill    filling a saved login on login pages
 //   ProfileCreation   "Create profile" (owns PassportOcrService)
+//   ProfileEditing    "Edit profile" on the active profile
 //   AutofillCommand   "Autofill" and its debug report
 #include <memory>
 #include <optional>
@@ -27,6 +28,7 @@
 #include "features/browser/launcher_defaults.h"
 #include "features/browser/page_feature.h"
 #include "features/browser/profile_creation.h"
+#include "features/browser/profile_editing.h"
 #include "features/browser/saved_logins.h"
 #include "features/browser/tdac_phone_capture.h"
 #include "features/profiles/profile_providers.h"
@@ -68,6 +70,7 @@ public:
     SavedLoginFill& savedLoginFill() { return savedLoginFill_; }
     TdacPhoneCapture& tdacPhoneCapture() { return tdacPhoneCapture_; }
     ProfileCreation& profileCreation() { return profileCreation_; }
+    ProfileEditing& profileEditing() { return profileEditing_; }
     AutofillCommand& autofillCommand() { return autofillCommand_; }
 
     // --- Lifecycle ---
@@ -86,6 +89,8 @@ public:
     bool autofillEnabled() const { return activeProfile() != nullptr; }
     // The status row's title: the active profile's display name, or "No active profile".
     std::string activeProfileLine() const;
+    // The active passport's validity warning for the status row, or empty.
+    std::string activeProfileWarning() const;
     StateScope& scope() override { return scope_; }
     PlatformServices& platform() { return platform_; }
     BrowserView* view() const override { return shown() ? view_ : nullptr; }
@@ -117,6 +122,7 @@ public:
     // --- Commands ---
     Task<void> _createProfile() { return profileCreation_._createProfile(); }
     Task<void> _autoFill(ProfilePtr profile) { return autofillCommand_._autoFill(std::move(profile)); }
+    Task<void> _editActiveProfile() { return profileEditing_._editActiveProfile(); }
 
 private:
     StateScope& scope_;
@@ -142,6 +148,7 @@ private:
     TdacPhoneCapture tdacPhoneCapture_;
     SavedLoginFill savedLoginFill_;
     ProfileCreation profileCreation_;
+    ProfileEditing profileEditing_;
     AutofillCommand autofillCommand_;
     // In the order the screen calls them: handlers, web view creation, page load.
     std::vector<PageFeature*> pageFeatures_;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/task.h"
+#include "features/profiles/profile_editor_model.h"
 
 namespace pelmora {
 
@@ -25,6 +26,8 @@ public:
     virtual Task<std::optional<bool>> showDialog(DialogSpec spec) = 0;
     // A modal panel from the bottom with a title and selectable text; completes when dismissed.
     virtual Task<void> showBottomPanel(std::string title, std::string text) = 0;
+    // The profile editor over the screen: the record to store, or nothing when cancelled.
+    virtual Task<std::optional<PassportProfile>> editProfile(std::string title, ProfileEditorModel editor) = 0;
 };
 
 }  // namespace pelmora

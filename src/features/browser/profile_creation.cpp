@@ -1,5 +1,6 @@
 #include "features/browser/profile_creation.h"
 
+#include "features/profiles/passport_review.h"
 #include "features/profiles/profile_providers.h"
 
 namespace pelmora {
@@ -10,22 +11,33 @@ Task<void> ProfileCreation::_createProfile() {
     if (!path) co_return;
     screen_.setStatus("Reading passport image...");
     std::string failure;
+    std::optional<ProfileEditorModel> review;
     try {
-        auto profile = co_await ocrService_.parseImage(*path);
-        auto& profiles = screen_.scope().profilesProvider();
-        profiles.add(profile);
-        auto list = profiles.get();
-        if (list && !list->empty()) screen_.scope().activeProfileIdProvider().set(list->back()->id);
-        screen_.setStatus("Created profile from passport image");
-        co_return;
+        review = passportReview(co_await ocrService_.readImage(*path));
     } catch (const PassportOcrError& e) {
         // Shown as the plain exception it is: "Exception: OCR failed: ...".
         failure = std::string("Exception: ") + e.what();
     } catch (const std::exception& e) {
         failure = e.what();
     }
-    screen_.setStatus("Profile creation failed");
-    if (auto* v = screen_.view()) v->showToast("Could not parse passport image: " + failure);
+    if (!review) {
+        screen_.setStatus("Profile creation failed");
+        if (auto* v = screen_.view()) v->showToast("Could not parse passport image: " + failure);
+        co_return;
+    }
+    // The traveller checks the reading before it becomes a profile; no screen, no profile.
+    BrowserView* v = screen_.view();
+    if (!v) co_return;
+    auto saved = co_await v->editProfile("Check the passport reading", std::move(*review));
+    if (!saved) {
+        if (screen_.shown()) screen_.setStatus("No profile created");
+        co_return;
+    }
+    auto& profiles = screen_.scope().profilesProvider();
+    profiles.add(*saved);
+    auto list = profiles.get();
+    if (list && !list->empty()) screen_.scope().activeProfileIdProvider().set(list->back()->id);
+    screen_.setStatus("Created profile from passport image");
 }
 
 }  // namespace pelmora

@@ -5,8 +5,9 @@
 
 namespace pelmora {
 
-// "Create profile": picks a passport photo, reads it and adds the profile it gives as the
-// active one. Owns the screen's PassportOcrService.
+// "Create profile": picks a passport photo, reads it, lets the traveller check the reading in
+// the profile editor and adds what is saved as the active profile. Owns the screen's
+// PassportOcrService.
 class ProfileCreation {
 public:
     ProfileCreation(BrowserScreenContext& screen, PlatformServices& platform)
