@@ -64,6 +64,30 @@ TEST(FieldMappings, CountryChoicesByCodeNameOrWord) {
     }
 }
 
+// TDAC asks where the traveller lives: the profile's own country of residence, else the nationality.
+TEST(TdacFieldMapping, ResidenceFromTheProfile) {
+    struct Row {
+        const char* name;
+        std::optional<std::string> residence;
+        const char* value;
+        const char* firstChoice;
+    };
+    const std::vector<Row> rows{
+        {"lives_abroad", "THA", "THA", "THA"},
+        {"none_stored_is_the_nationality", std::nullopt, "CHINESE", "CHN"},
+        {"stored_as_a_name", "Japan", "Japan", "JPN"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        PassportProfile p = seedProfile();
+        p.countryOfResidence = row.residence;
+        EXPECT_EQ(TdacFieldMapping::values(p)["residenceCountry"], row.value);
+        EXPECT_EQ(TdacFieldMapping::values(p)["nationality"], "CHINESE");
+        EXPECT_EQ(TdacFieldMapping::choices(p)["residenceCountry"][0], row.firstChoice);
+        EXPECT_EQ(TdacFieldMapping::choices(p)["nationality"][0], "CHN");
+    }
+}
+
 TEST(FieldMappings, LastPhoneTrimmedForTdacOnly) {
     auto p = withPhones({"0811111111", "  +66 81 234 5678 \t"});
     EXPECT_EQ(TdacFieldMapping::values(p)["phoneNo"], "+66 81 234 5678");

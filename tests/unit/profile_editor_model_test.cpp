@@ -162,7 +162,8 @@ TEST(ProfileEditorModel, SavesTheRecordInTheSpellingTheFormsWant) {
     EXPECT_FALSE(saved->placeOfBirth.has_value());
     EXPECT_EQ(saved->dateOfExpiry, "2036-01-31");
     EXPECT_EQ(saved->dateOfBirth, "1968-03-22");
-    EXPECT_EQ(saved->nationality, "CHN") << "the stored nationality word becomes its code";
+    EXPECT_EQ(saved->nationality, "CHINESE") << "stored as the reader and the seed store it";
+    EXPECT_FALSE(saved->countryOfResidence.has_value()) << "the residence follows the nationality";
     EXPECT_EQ(saved->gender, "Female");
     EXPECT_EQ(saved->phones(), (std::vector<std::string>{"+66 1", "+66 2"}));
     // The record handed in is untouched: records never change.
@@ -226,6 +227,57 @@ TEST(ProfileEditorModel, ResidenceFollowsTheNationalityUntilChosen) {
     model.setText(F::countryOfResidence, "");
     model.setText(F::nationality, "DNK");
     EXPECT_EQ(model.text(F::countryOfResidence), "DNK");
+}
+
+// The picker gives a code; the record keeps the nationality as a word, as the reader, the seed
+// and the form maps have it, and opens again as the same code.
+TEST(ProfileEditorModel, NationalityIsStoredAsItsWordAndOpensAsItsCode) {
+    struct Row {
+        const char* name;
+        const char* picked;
+        const char* stored;
+    };
+    const std::vector<Row> rows{
+        {"china", "CHN", "CHINESE"},
+        {"germany_one_letter", "D", "GERMAN"},
+        {"british_national_overseas", "GBN", "BRITISH NATIONAL (OVERSEAS)"},
+        {"stateless", "XXA", "STATELESS"},
+        {"word_two_countries_share_keeps_the_code", "COD", "COD"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ProfileEditorModel model(seedProfile());
+        model.setText(F::nationality, row.picked);
+        auto saved = model.result(kToday);
+        ASSERT_TRUE(saved);
+        EXPECT_EQ(saved->nationality, row.stored);
+        EXPECT_EQ(saved->issuingCountry, "CHN") << "the issuing country stays a code";
+        ProfileEditorModel reopened(*saved);
+        EXPECT_EQ(reopened.text(F::nationality), row.picked);
+        EXPECT_EQ(reopened.result(kToday)->nationality, row.stored) << "saved again unchanged";
+    }
+}
+
+TEST(ProfileEditorModel, AResidenceOfItsOwnIsStoredAndKept) {
+    PassportProfile record = seedProfile();
+    record.countryOfResidence = "THA";
+    ProfileEditorModel model(record);
+    EXPECT_EQ(model.text(F::countryOfResidence), "THA");
+    model.setText(F::nationality, "SWE");
+    EXPECT_EQ(model.text(F::countryOfResidence), "THA") << "a residence of its own does not follow";
+    auto saved = model.result(kToday);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->countryOfResidence, std::optional<std::string>("THA"));
+    EXPECT_EQ(saved->nationality, "SWEDISH");
+
+    // Set to the nationality, it is stored as absent: it follows the nationality again.
+    model.setText(F::countryOfResidence, "SWE");
+    EXPECT_FALSE(model.result(kToday)->countryOfResidence.has_value());
+
+    // Chosen in the editor for a record that had none.
+    ProfileEditorModel fresh(seedProfile());
+    fresh.setText(F::countryOfResidence, "JPN");
+    EXPECT_EQ(fresh.result(kToday)->countryOfResidence, std::optional<std::string>("JPN"));
 }
 
 TEST(ProfileEditorModel, PhonesAreAddedRemovedAndReordered) {

@@ -296,6 +296,34 @@ INSTANTIATE_TEST_SUITE_P(
                     PickRow{"NoEntry", "ATLANTEAN", nullptr, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The residence list gets the profile's own country of residence, the nationality list the nationality.
+TEST(TdacFill, ResidenceFromTheProfileNotTheNationality) {
+    struct Row {
+        const char* name;
+        const char* nationality;
+        const char* residence;
+        const char* nationalityCode;
+        const char* residenceCode;
+    };
+    const std::vector<Row> rows{{"BritishLivingInThailand", "BRITISH", "THA", "GBR", "THA"},
+                                {"ChineseLivingInJapan", "CHINESE", "JPN", "CHN", "JPN"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        test::WebFixture web;
+        ASSERT_TRUE(web.loadHtml(test::readFixture("pages/tdac_side_labels.html"), kTdacAddress + kFastClock));
+        PassportProfile p = britishTraveller();
+        p.nationality = row.nationality;
+        p.countryOfResidence = row.residence;
+        const auto rows = dataRows(fill(web, p));
+        ASSERT_EQ(rows.size(), 10u);
+        EXPECT_EQ(rows[7], "residenceCountry,true,filled");
+        EXPECT_EQ(rows[9], "nationality,true,filled");
+        const json model = web.eval("window.tdacModel").value_or(json::object());
+        EXPECT_EQ(model.value("nationality", json("absent")), row.nationalityCode);
+        EXPECT_EQ(model.value("countryOfResidence", json("absent")), row.residenceCode);
+    }
+}
+
 // A non-Chinese value whose entry is missing and whose text the field does not keep is not filled.
 TEST(TdacFill, NonChineseValueNotKeptIsNotFilled) {
     test::WebFixture web;

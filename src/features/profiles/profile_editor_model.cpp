@@ -112,6 +112,14 @@ std::string countryCode(const std::string& stored) {
     return c ? std::string(c->code) : stored;
 }
 
+// The nationality as the reader and the seed store it, a word ("CHINESE"); the code where the
+// table has no word or shares it with another country (CONGOLESE), so that it opens as it was.
+std::string nationalityForRecord(const std::string& code) {
+    const icao::Country* c = icao::byCode(code);
+    if (!c || c->nationality.empty() || icao::byNationality(c->nationality) != c) return code;
+    return std::string(c->nationality);
+}
+
 bool before(std::chrono::year_month_day a, std::chrono::year_month_day b) {
     return std::chrono::sys_days(a) < std::chrono::sys_days(b);
 }
@@ -161,7 +169,8 @@ ProfileEditorModel::ProfileEditorModel(const PassportProfile& record) : id_(reco
     texts_[index(ProfileField::dateOfIssue)] = record.dateOfIssue.value_or("");
     texts_[index(ProfileField::dateOfExpiry)] = record.dateOfExpiry;
     texts_[index(ProfileField::placeOfBirth)] = record.placeOfBirth.value_or("");
-    texts_[index(ProfileField::countryOfResidence)] = text(ProfileField::nationality);
+    texts_[index(ProfileField::countryOfResidence)] = countryCode(record.residence());
+    residenceFollowsNationality_ = text(ProfileField::countryOfResidence) == text(ProfileField::nationality);
     phones_ = record.phones();
 }
 
@@ -242,8 +251,11 @@ std::optional<PassportProfile> ProfileEditorModel::result(std::chrono::year_mont
     p.lastName = nameForRecord(text(ProfileField::lastName));
     p.firstName = nameForRecord(text(ProfileField::firstName));
     p.passportNo = upperCase(trim(text(ProfileField::passportNo)));
-    p.nationality = trim(text(ProfileField::nationality));
+    const std::string nationality = trim(text(ProfileField::nationality));
+    const std::string residence = trim(text(ProfileField::countryOfResidence));
+    p.nationality = nationalityForRecord(nationality);
     p.issuingCountry = trim(text(ProfileField::issuingCountry));
+    if (!residence.empty() && residence != nationality) p.countryOfResidence = residence;
     p.gender = text(ProfileField::gender);
     p.dateOfBirth = trim(text(ProfileField::dateOfBirth));
     p.dateOfIssue = optionalText(ProfileField::dateOfIssue);

@@ -76,7 +76,8 @@ public:
 
     // Every message, in field order; errors keep the record from being saved, warnings do not.
     std::vector<FieldMessage> check(std::chrono::year_month_day today) const;
-    // The record to store, in the spelling the forms want; nothing while an error stands.
+    // The record to store, in the spelling the forms want (the nationality as its word, the other
+    // countries as codes, no residence when it is the nationality); nothing while an error stands.
     std::optional<PassportProfile> result(std::chrono::year_month_day today) const;
 
 private:

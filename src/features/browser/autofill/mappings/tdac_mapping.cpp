@@ -19,7 +19,7 @@ nlohmann::ordered_json TdacFieldMapping::values(const PassportProfile& p) {
     v["birthMonth"] = dob.month;
     v["birthDay"] = dob.day;
     v["gender"] = p.gender;
-    v["residenceCountry"] = p.nationality;
+    v["residenceCountry"] = p.residence();
     v["phoneNo"] = phone;
     return v;
 }
@@ -27,7 +27,7 @@ nlohmann::ordered_json TdacFieldMapping::values(const PassportProfile& p) {
 nlohmann::ordered_json TdacFieldMapping::choices(const PassportProfile& p) {
     nlohmann::ordered_json c = nlohmann::ordered_json::object();
     c["nationality"] = countryChoices(p.nationality);
-    c["residenceCountry"] = countryChoices(p.nationality);
+    c["residenceCountry"] = countryChoices(p.residence());
     return c;
 }
 
