@@ -1,5 +1,5 @@
 #pragma once
-// The one home of small text helpers, for ASCII text such as addresses and keys.
+// The one home of small text helpers.
 #include <algorithm>
 #include <string>
 #include <string_view>
@@ -23,5 +23,9 @@ inline std::string lowerAscii(std::string_view s) {
     std::transform(out.begin(), out.end(), out.begin(), [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; });
     return out;
 }
+
+// Upper case by Unicode rules (ß becomes SS), as passports print names; invalid UTF-8 stays as it is.
+// Defined in text.cpp so that this header stays free of GLib for the recogniser's build.
+std::string upperUtf8(std::string_view s);
 
 }  // namespace pelmora

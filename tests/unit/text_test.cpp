@@ -1,4 +1,5 @@
-// ASCII only, whatever the locale: addresses and keys are compared byte for byte.
+// Lower-casing and trimming are ASCII only, whatever the locale: addresses and keys are compared
+// byte for byte. Upper-casing follows Unicode, as names on passports do.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -33,4 +34,24 @@ INSTANTIATE_TEST_SUITE_P(
                     TextRow{"OnlyBlanks", " \t ", " \t ", ""},
                     TextRow{"NoBreakSpaceIsNotTrimmed", "\xC2\xA0x", "\xC2\xA0x", "\xC2\xA0x"},
                     TextRow{"EmbeddedNulKept", std::string("A\0B", 3), std::string("a\0b", 3), std::string("A\0B", 3)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct UpperRow {
+    const char* name;
+    std::string in;
+    std::string upper;
+};
+
+class UpperUtf8 : public testing::TestWithParam<UpperRow> {};
+
+// Names are compared with what a passport prints, so the whole of Unicode is upper-cased.
+TEST_P(UpperUtf8, AsAPassportPrintsIt) { EXPECT_EQ(upperUtf8(GetParam().in), GetParam().upper); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, UpperUtf8,
+    testing::Values(UpperRow{"Ascii", "Mueller, anna", "MUELLER, ANNA"},
+                    UpperRow{"SharpSBecomesTwoLetters", "Stra\xC3\x9F" "e", "STRASSE"},
+                    UpperRow{"Accented", "M\xC3\xBCller", "M\xC3\x9CLLER"},
+                    UpperRow{"ThaiHasNoCase", "\xE0\xB8\x81", "\xE0\xB8\x81"},
+                    UpperRow{"Empty", "", ""}),
     [](const auto& info) { return std::string(info.param.name); });

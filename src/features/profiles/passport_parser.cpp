@@ -26,11 +26,6 @@ std::string utf8Trim(const std::string& s) {
     return std::string(begin, end);
 }
 
-std::string upper(const std::string& s) {
-    GCharPtr up(g_utf8_strup(s.c_str(), static_cast<gssize>(s.size())));
-    return up ? std::string(up.get()) : s;
-}
-
 // Characters [from, from+count) of a UTF-8 text, clipped to its length.
 std::string chars(const std::string& s, long from, long count) {
     long n = g_utf8_strlen(s.c_str(), static_cast<gssize>(s.size()));
@@ -159,7 +154,7 @@ std::vector<std::string> workingLines(const std::string& input) {
         auto nl = text.find('\n', start);
         if (nl == std::string::npos) nl = text.size();
         auto line = utf8Trim(text.substr(start, nl - start));
-        if (!line.empty()) lines.push_back(upper(line));
+        if (!line.empty()) lines.push_back(upperUtf8(line));
         start = nl + 1;
     }
     return lines;

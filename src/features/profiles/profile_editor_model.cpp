@@ -13,15 +13,9 @@
 namespace pelmora {
 namespace {
 
-using GCharPtr = std::unique_ptr<gchar, decltype(&g_free)>;
 using Kind = FieldMessage::Kind;
 
 constexpr gunichar kRightQuote = 0x2019;
-
-std::string upperCase(std::string_view s) {
-    GCharPtr up(g_utf8_strup(s.data(), static_cast<gssize>(s.size())), g_free);
-    return up ? std::string(up.get()) : std::string(s);
-}
 
 // Words separated by single spaces.
 std::string collapseSpaces(std::string_view s) {
@@ -39,7 +33,7 @@ std::string collapseSpaces(std::string_view s) {
     return out;
 }
 
-std::string nameForRecord(std::string_view s) { return collapseSpaces(upperCase(s)); }
+std::string nameForRecord(std::string_view s) { return collapseSpaces(upperUtf8(s)); }
 
 // ICAO 9303's spellings of the letters that are more than a base letter with a mark.
 const char* icaoLetter(gunichar c) {
@@ -134,7 +128,7 @@ std::string_view fieldName(ProfileField field) {
 }
 
 std::optional<std::string> mrzSpelling(std::string_view name) {
-    const std::string upper = upperCase(name);  // ß becomes SS here
+    const std::string upper = upperUtf8(name);  // ß becomes SS here
     std::string out;
     for (const char* p = upper.c_str(); *p; p = g_utf8_next_char(p)) {
         const gunichar c = g_utf8_get_char(p);
@@ -250,7 +244,7 @@ std::optional<PassportProfile> ProfileEditorModel::result(std::chrono::year_mont
     p.id = id_;
     p.lastName = nameForRecord(text(ProfileField::lastName));
     p.firstName = nameForRecord(text(ProfileField::firstName));
-    p.passportNo = upperCase(trim(text(ProfileField::passportNo)));
+    p.passportNo = upperUtf8(trim(text(ProfileField::passportNo)));
     const std::string nationality = trim(text(ProfileField::nationality));
     const std::string residence = trim(text(ProfileField::countryOfResidence));
     p.nationality = nationalityForRecord(nationality);
