@@ -21,6 +21,10 @@ public:
         set.push_back(std::move(cookie));
         co_return;
     }
+    Task<void> removeAllCookies() override {
+        set.clear();
+        co_return;
+    }
 };
 
 }  // namespace

@@ -9,7 +9,8 @@ namespace pelmora {
 std::optional<Url> Url::parse(const std::string& text) {
     char *scheme = nullptr, *host = nullptr, *path = nullptr;
     GError* err = nullptr;
-    if (!g_uri_split(text.c_str(), G_URI_FLAGS_ENCODED, &scheme, nullptr, &host, nullptr, &path,
+    int port = -1;
+    if (!g_uri_split(text.c_str(), G_URI_FLAGS_ENCODED, &scheme, nullptr, &host, &port, &path,
                      nullptr, nullptr, &err)) {
         g_clear_error(&err);
         return std::nullopt;
@@ -20,7 +21,18 @@ std::optional<Url> Url::parse(const std::string& text) {
     if (scheme) u.scheme_ = scheme;
     if (host) u.host_ = GCharPtr(g_ascii_strdown(host, -1)).get();
     if (path) u.path_ = path;
+    u.port_ = port;
     return u;
+}
+
+std::string Url::origin() const {
+    if (scheme_.empty() || host_.empty()) return {};
+    std::string out = GCharPtr(g_ascii_strdown(scheme_.c_str(), -1)).get();
+    const int defaultPort = out == "https" ? 443 : out == "http" ? 80 : -1;
+    out += "://";
+    out += host_.find(':') != std::string::npos ? "[" + host_ + "]" : host_;
+    if (port_ >= 0 && port_ != defaultPort) out += ":" + std::to_string(port_);
+    return out;
 }
 
 std::string hostOf(const std::string& address) {

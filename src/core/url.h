@@ -14,10 +14,15 @@ public:
     const std::string& scheme() const { return scheme_; }
     const std::string& host() const { return host_; }
     const std::string& path() const { return path_; }
+    int port() const { return port_; }  // -1 when the address names none
+    // Scheme, host and port as a page's location.origin spells them: the scheme's default port
+    // is left out. Empty without scheme or host.
+    std::string origin() const;
     bool operator==(const Url& o) const { return text_ == o.text_; }
 
 private:
     std::string text_, scheme_, host_, path_;
+    int port_ = -1;
 };
 
 // Host of an address text, lower case; empty when it has none or does not parse.

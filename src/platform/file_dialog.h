@@ -18,6 +18,9 @@ public:
     virtual ~FileDialog() = default;
     // The chosen file's path, or nothing when the user cancels.
     virtual Task<std::optional<std::string>> openFile(std::vector<FileTypeGroup> groups) = 0;
+    // Where to save a file: starts in `folder` with `name` filled in; the chosen path, or
+    // nothing when the user cancels.
+    virtual Task<std::optional<std::string>> saveFile(std::string name, std::string folder) = 0;
 };
 
 // There is no dialog to show (its plug-in did not register).

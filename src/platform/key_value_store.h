@@ -26,6 +26,8 @@ class KeyValueStoreFactory {
 public:
     virtual ~KeyValueStoreFactory() = default;
     virtual Task<std::shared_ptr<KeyValueStore>> open() = 0;
+    // Where a damaged store file was moved when it was found, if it was.
+    virtual std::optional<std::string> damagedFileMovedTo() const { return std::nullopt; }
 };
 
 // There is no store to talk to (its plug-in did not register).

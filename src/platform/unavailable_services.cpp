@@ -14,6 +14,10 @@ public:
         throw FileDialogUnavailable(why("file dialog"));
         co_return std::nullopt;
     }
+    Task<std::optional<std::string>> saveFile(std::string, std::string) override {
+        throw FileDialogUnavailable(why("file dialog"));
+        co_return std::nullopt;
+    }
 };
 
 class UnavailableKeyValueStores : public KeyValueStoreFactory {

@@ -58,6 +58,8 @@ public:
     virtual Task<std::vector<Cookie>> getCookies(std::string url) = 0;
     // Stores a cookie for the address; an absent domain makes a host-only cookie.
     virtual Task<void> setCookie(std::string url, Cookie cookie) = 0;
+    // Empties the store: every cookie of every site.
+    virtual Task<void> removeAllCookies() = 0;
 };
 
 }  // namespace pelmora
@@ -66,12 +68,32 @@ struct _GtkWidget;  // the toolkit's widget type, kept opaque here
 
 namespace pelmora {
 
+// What a download tells as it goes; all on the user-interface thread.
+struct DownloadEvents {
+    std::function<void(double fraction)> progress;
+    std::function<void()> finished;
+    std::function<void(std::string reason)> failed;
+};
+
+// One download a page started. It waits until it is given a file to write or cancelled.
+class Download {
+public:
+    virtual ~Download() = default;
+    // The file name the site suggests, without folders; may be empty.
+    virtual std::string suggestedName() const = 0;
+    // Writes to `path` (replacing a file there: the save dialog asked) and reports to `events`.
+    virtual void saveTo(std::string path, DownloadEvents events) = 0;
+    virtual void cancel() = 0;
+};
+
 struct WebViewCallbacks {
     std::function<void(std::shared_ptr<WebViewController>)> onCreated;
     std::function<void(std::optional<std::string> url)> onLoadFinished;
     // The page's web process ended ("crashed", "exceeded the memory limit", "was ended");
     // a reload starts a new one.
     std::function<void(std::string reason)> onWebProcessTerminated = {};
+    // A page started a download; nobody answering cancels it.
+    std::function<void(std::shared_ptr<Download>)> onDownload = {};
 };
 
 // Makes the embedded web view: a widget (floating reference) that opens firstUrl,

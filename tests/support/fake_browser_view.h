@@ -35,6 +35,10 @@ public:
         if (onRedraw) onRedraw();
     }
     void showToast(const std::string& text) override { toasts.push_back(text); }
+    std::vector<std::pair<std::string, std::string>> fileToasts;  // text, path
+    void showSavedFileToast(const std::string& text, const std::string& path) override {
+        fileToasts.emplace_back(text, path);
+    }
     Task<std::optional<bool>> showDialog(DialogSpec spec) override {
         dialogs.push_back(std::move(spec));
         if (whileDialogOpen) whileDialogOpen();

@@ -55,8 +55,10 @@ class FakeSecretStore : public SecretStore {
 public:
     std::map<std::string, std::string> secrets;
     bool unavailable = false;
+    std::function<void()> whileReading;  // runs while a read is under way
     Task<std::optional<std::string>> read(std::string key) override {
         if (unavailable) throw SecretStoreUnavailable("secret store unavailable");
+        if (whileReading) whileReading();
         auto it = secrets.find(key);
         if (it == secrets.end()) co_return std::nullopt;
         co_return it->second;
@@ -81,6 +83,30 @@ public:
         calls.push_back(groups);
         co_return answer;
     }
+    std::vector<std::pair<std::string, std::string>> saveCalls;  // name, folder
+    std::optional<std::string> saveAnswer;
+    Task<std::optional<std::string>> saveFile(std::string name, std::string folder) override {
+        saveCalls.emplace_back(std::move(name), std::move(folder));
+        co_return saveAnswer;
+    }
+};
+
+class FakeDownload : public Download {
+public:
+    explicit FakeDownload(std::string name) : name_(std::move(name)) {}
+    std::string suggestedName() const override { return name_; }
+    void saveTo(std::string path, DownloadEvents e) override {
+        savedTo = std::move(path);
+        events = std::move(e);
+    }
+    void cancel() override { cancelled = true; }
+
+    std::optional<std::string> savedTo;
+    DownloadEvents events;
+    bool cancelled = false;
+
+private:
+    std::string name_;
 };
 
 class FakeProcessRunner : public ProcessRunner {
@@ -158,6 +184,12 @@ public:
         log.push_back("setCookie " + c.name);
         if (fail) throw std::runtime_error("cookie store failed");
         setCookies.emplace_back(u, c);
+        co_return;
+    }
+    Task<void> removeAllCookies() override {
+        log.push_back("removeAllCookies");
+        if (fail) throw std::runtime_error("cookie store failed");
+        cookiesByUrl.clear();
         co_return;
     }
 };

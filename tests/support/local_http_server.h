@@ -14,6 +14,7 @@ public:
         std::string body;
         std::string contentType = "text/html; charset=utf-8";
         std::string setCookie = {};  // a Set-Cookie header value, if any
+        std::string disposition = {};  // a Content-Disposition header value, if any
     };
 
     LocalHttpServer() : server_(soup_server_new(nullptr, nullptr)) {
@@ -38,10 +39,17 @@ public:
     }
     void serve(const std::string& path, Page page) { pages_[path] = std::move(page); }
     std::string url(const std::string& path) const { return base_ + path; }
+    // The same server under the name "localhost": another site to the browser's cookies.
+    std::string otherHostUrl(const std::string& path) const {
+        return "http://localhost" + base_.substr(base_.rfind(':')) + path;
+    }
+    // Requests received, by path.
+    std::map<std::string, int> requests;
 
 private:
     static void handle(SoupServer*, SoupServerMessage* msg, const char* path, GHashTable*, gpointer self) {
         auto* s = static_cast<LocalHttpServer*>(self);
+        ++s->requests[path];
         auto it = s->pages_.find(path);
         if (it == s->pages_.end()) {
             soup_server_message_set_status(msg, 404, nullptr);
@@ -50,6 +58,9 @@ private:
         if (!it->second.setCookie.empty())
             soup_message_headers_append(soup_server_message_get_response_headers(msg), "Set-Cookie",
                                         it->second.setCookie.c_str());
+        if (!it->second.disposition.empty())
+            soup_message_headers_append(soup_server_message_get_response_headers(msg), "Content-Disposition",
+                                        it->second.disposition.c_str());
         soup_server_message_set_status(msg, 200, nullptr);
         soup_server_message_set_response(msg, it->second.contentType.c_str(), SOUP_MEMORY_COPY,
                                          it->second.body.data(), it->second.body.size());

@@ -20,6 +20,13 @@ std::string useFreshDataDir() {
     return d;
 }
 
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
 std::string readFixture(const std::string& relative) {
     std::ifstream in(std::string(PELMORA_SOURCE_DIR) + "/tests/fixtures/" + relative, std::ios::binary);
     if (!in) throw std::runtime_error("missing fixture " + relative);

@@ -225,6 +225,10 @@ private:
             log.push_back("setCookie " + c.name);
             co_return;
         }
+        Task<void> removeAllCookies() override {
+            log.push_back("removeAllCookies");
+            co_return;
+        }
         std::vector<std::string>& log;
     };
     std::shared_ptr<Jar> jar_;
@@ -236,7 +240,7 @@ TEST(PageLoad, CookieSaveThenLoginHookThenTdacHookThenLoginFill) {
     auto web = std::make_shared<test::FakeWebViewController>();
     s.platform.webViews = std::make_shared<LoggingWebViews>(web->log);
     s.start();
-    test::runTask(s.state->savedLogins().store().save(hosts::kTdac, "pw", "seed-1", "u"));
+    test::runTask(s.state->savedLogins().store().save(std::string("https://") + hosts::kTdac, "pw", "seed-1", "u"));
     test::runTask(s.state->onWebViewCreated(web));
     web->log.clear();
     test::runTask(s.state->onPageLoadFinished(page));
@@ -284,10 +288,122 @@ TEST(ProfileSwitch, FailedReloadKeepsNewProfileWithoutStatus) {
     Screen s(std::nullopt, true);
     auto web = s.attachWebView();
     web->failOn = "reload";
-    EXPECT_THROW(test::runTask(s.state->switchProfile("seed-1")), std::runtime_error);
-    EXPECT_EQ(s.state->activeProfileId(), "seed-1");
+    EXPECT_THROW(test::runTask(s.state->switchProfile("b-profile")), std::runtime_error);
+    EXPECT_EQ(s.state->activeProfileId(), "b-profile");
     EXPECT_EQ(s.state->status(), "Ready");
 }
+
+TEST(ProfileSwitch, ChoosingTheActiveProfileAgainDoesNothing) {
+    Screen s(std::nullopt, true);
+    auto web = s.attachWebView();
+    web->log.clear();
+    const int redraws = s.view.redraws;
+    test::runTask(s.state->switchProfile("seed-1"));
+    EXPECT_TRUE(web->log.empty());
+    EXPECT_EQ(s.state->status(), "Ready");
+    EXPECT_EQ(s.view.redraws, redraws);
+}
+
+// The screen with a cookie jar, as it runs with a real web view.
+struct ScreenWithJar : Screen {
+    std::shared_ptr<test::FakeCookieJar> jar = std::make_shared<test::FakeCookieJar>();
+    ScreenWithJar() : Screen(std::nullopt, false) {
+        start();
+        state->cookieSnapshots().store() = ProfileCookieStore(kv, jar);
+    }
+};
+
+TEST(ProfileSwitch, EmptiesTheJarAndRestoresEverySiteOfTheNewProfileBeforeTheReload) {
+    ScreenWithJar s;
+    s.kv->entries["cookies::b-profile::a.example"] = R"([{"name":"a","value":"1"}])";
+    s.kv->entries["cookies::b-profile::b.example"] = R"([{"name":"b","value":"2"}])";
+    s.kv->entries["cookies::seed-1::a.example"] = R"([{"name":"previous","value":"0"}])";
+    auto web = s.attachWebView();
+    web->log.clear();
+    s.jar->log.clear();
+    test::runTask(s.state->switchProfile("b-profile"));
+    EXPECT_EQ(s.jar->log, (std::vector<std::string>{"removeAllCookies", "setCookie a", "setCookie b"}));
+    EXPECT_EQ(web->log, std::vector<std::string>{"reload"});
+    EXPECT_EQ(s.state->status(), "Switched profile");
+}
+
+TEST(ProfileSwitch, ABrokenSnapshotStillReloadsAndSaysWhichSite) {
+    ScreenWithJar s;
+    s.kv->entries["cookies::b-profile::a.example"] = "[{";
+    s.kv->entries["cookies::b-profile::b.example"] = R"([{"name":"b","value":"2"}])";
+    auto web = s.attachWebView();
+    web->log.clear();
+    test::runTask(s.state->switchProfile("b-profile"));
+    EXPECT_EQ(web->log, std::vector<std::string>{"reload"});
+    EXPECT_EQ(s.state->status(), "Switched profile; could not restore its cookies for a.example");
+}
+
+TEST(ProfileSwitch, AJarThatCannotBeEmptiedIsNotReloaded) {
+    ScreenWithJar s;
+    auto web = s.attachWebView();
+    web->log.clear();
+    s.jar->fail = true;
+    test::runTask(s.state->switchProfile("b-profile"));
+    EXPECT_TRUE(web->log.empty());
+    EXPECT_EQ(s.state->status(), "Switched profile, but its cookies could not be set: cookie store failed");
+}
+
+// A store that cannot give the cookies: the page loads all the same, and the status says why.
+struct RestoreFaultRow {
+    const char* name;
+    std::function<void(ScreenWithJar&)> damage;
+    std::string reason;
+};
+
+class RestoreFault : public testing::TestWithParam<RestoreFaultRow> {};
+
+TEST_P(RestoreFault, GoStillLoadsThePageAndSaysSo) {
+    ScreenWithJar s;
+    auto web = s.attachWebView();
+    GetParam().damage(s);
+    s.state->setAddressField("https://tdac.immigration.go.th/arrival-card");
+    test::runTask(s.state->_go());
+    EXPECT_EQ(web->log.back(), "load https://tdac.immigration.go.th/arrival-card");
+    EXPECT_EQ(s.state->currentUri().text(), "https://tdac.immigration.go.th/arrival-card");
+    EXPECT_EQ(s.state->status(),
+              "Could not restore the profile's cookies for tdac.immigration.go.th: " + GetParam().reason);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, RestoreFault,
+    testing::Values(
+        RestoreFaultRow{"StoreFailsOnRead", [](ScreenWithJar& s) { s.kv->failReads = true; }, "store cannot be read"},
+        RestoreFaultRow{"StoreCannotBeOpened", [](ScreenWithJar& s) { s.kv->failOpen = true; },
+                        "store cannot be opened"},
+        RestoreFaultRow{"MalformedSnapshot",
+                        [](ScreenWithJar& s) {
+                            s.kv->entries["cookies::seed-1::tdac.immigration.go.th"] = R"([{"name":"sid","value":"tok)";
+                        },
+                        "cookie snapshot cookies::seed-1::tdac.immigration.go.th is not valid JSON"},
+        RestoreFaultRow{"JarFails",
+                        [](ScreenWithJar& s) {
+                            s.kv->entries["cookies::seed-1::tdac.immigration.go.th"] = R"([{"name":"sid","value":"1"}])";
+                            s.jar->fail = true;
+                        },
+                        "cookie store failed"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Start, TheNewWebViewRequestsTheStartPageAndNothingLoadsItAgain) {
+    Screen s;
+    std::shared_ptr<test::FakeWebViewController> web;
+    // As the widget does: the redraw that shows the page area creates the web view.
+    s.view.onRedraw = [&] {
+        if (s.state && s.state->webViewReady() && !web) {
+            web = std::make_shared<test::FakeWebViewController>();
+            s.state->run(s.state->onWebViewCreated(web), "web view created");
+        }
+    };
+    s.start();
+    test::pumpFor(100ms);
+    ASSERT_TRUE(web);
+    for (const auto& entry : web->log) EXPECT_EQ(entry.rfind("load", 0), std::string::npos) << entry;
+}
+
 
 TEST(ActiveProfile, DeletedActiveProfileResolvesToNone) {
     Screen s(std::nullopt, true);

@@ -210,3 +210,72 @@ TEST(ProfileCookieStore, WithoutACookieJarThereIsNothingToKeep) {
     EXPECT_TRUE(kv->writeLog.empty());
     EXPECT_EQ(kv->entries[kKey], R"([{"name":"sid","value":"1"}])");
 }
+
+// Servers may send bytes that are not UTF-8; JSON text cannot hold them as they are.
+struct CookieBytesRow {
+    const char* name;
+    Cookie cookie;
+};
+
+class CookieOfAnyBytes : public ::testing::TestWithParam<CookieBytesRow> {};
+
+TEST_P(CookieOfAnyBytes, SavesAndRestoresExactly) {
+    Fixture f;
+    const Cookie& original = GetParam().cookie;
+    f.jar->cookiesByUrl[kPage] = {original};
+    test::runTask(f.store.saveFor("seed-1", kPage));
+    ASSERT_TRUE(json::accept(f.kv->entries[kKey])) << f.kv->entries[kKey];
+    test::runTask(f.store.restoreFor("seed-1", kPage));
+    ASSERT_EQ(f.jar->setCookies.size(), 1u);
+    const Cookie& back = f.jar->setCookies[0].second;
+    EXPECT_EQ(back.name, original.name);
+    EXPECT_EQ(back.value, original.value);
+    EXPECT_EQ(back.domain, original.domain);
+    EXPECT_EQ(back.path, original.path);
+    EXPECT_EQ(back.expiresDateMs, original.expiresDateMs);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, CookieOfAnyBytes,
+    ::testing::Values(
+        CookieBytesRow{"Latin1Value", {.name = "sid", .value = "caf\xe9", .domain = ".example.go.th", .path = "/",
+                                       .expiresDateMs = 4102444800000}},
+        CookieBytesRow{"RandomBytesValue", {.name = "tok", .value = std::string("\xff\xfe\x80 \x01\x7f", 6),
+                                            .domain = "tdac.immigration.go.th", .path = "/a", .expiresDateMs = 1}},
+        CookieBytesRow{"BytesInEveryTextMember", {.name = "n\xc3", .value = "v\xc3", .domain = "d\xc3", .path = "/\xc3",
+                                                  .expiresDateMs = 2}},
+        CookieBytesRow{"Utf8ValueStaysAsItWas", {.name = "lang", .value = "\xe0\xb9\x84\xe0\xb8\x97\xe0\xb8\xa2",
+                                                 .domain = std::nullopt, .path = "/", .expiresDateMs = 3}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ProfileCookieStore, AValueOfOtherBytesKeepsTheSevenMembersFirstAndReadable) {
+    Fixture f;
+    f.jar->cookiesByUrl[kPage] = {Cookie{.name = "sid", .value = "caf\xe9", .domain = std::nullopt, .path = "/", .expiresDateMs = 5}};
+    test::runTask(f.store.saveFor("seed-1", kPage));
+    EXPECT_EQ(f.kv->entries[kKey],
+              "[{\"name\":\"sid\",\"value\":\"caf\xef\xbf\xbd\",\"domain\":null,\"path\":\"/\",\"expiresDate\":5,"
+              "\"isSecure\":false,\"isHttpOnly\":false,\"valueBase64\":\"Y2Fm6Q==\"}]");
+}
+
+TEST(ProfileCookieStore, ReplaceAllEmptiesTheJarThenRestoresEveryHostOfTheProfile) {
+    Fixture f;
+    f.kv->entries["cookies::b::a.example"] = R"([{"name":"a","value":"1"}])";
+    f.kv->entries["cookies::b::c.example"] = R"([{"name":"c","value":"3"}])";
+    f.kv->entries["cookies::bb::b.example"] = R"([{"name":"other","value":"2"}])";
+    f.kv->entries["cookies::seed-1::a.example"] = R"([{"name":"previous","value":"0"}])";
+    auto failed = test::runTask(f.store.replaceAllWith("b"));
+    EXPECT_TRUE(failed.empty());
+    EXPECT_EQ(f.jar->log, (std::vector<std::string>{"removeAllCookies", "setCookie a", "setCookie c"}));
+    ASSERT_EQ(f.jar->setCookies.size(), 2u);
+    EXPECT_EQ(f.jar->setCookies[0].first, "https://a.example/");
+    EXPECT_EQ(f.jar->setCookies[1].first, "https://c.example/");
+}
+
+TEST(ProfileCookieStore, ReplaceAllRestoresTheOtherHostsPastABrokenSnapshot) {
+    Fixture f;
+    f.kv->entries["cookies::b::a.example"] = "not json";
+    f.kv->entries["cookies::b::c.example"] = R"([{"name":"c","value":"3"}])";
+    auto failed = test::runTask(f.store.replaceAllWith("b"));
+    EXPECT_EQ(failed, std::vector<std::string>{"a.example"});
+    EXPECT_EQ(f.jar->log, (std::vector<std::string>{"removeAllCookies", "setCookie c"}));
+}

@@ -9,7 +9,10 @@ using namespace pelmora;
 namespace {
 
 const char* kHost = "portal.example.go.th";
-const char* kKey = "creds::seed-1::portal.example.go.th";
+const char* kOrigin = "https://portal.example.go.th";
+const char* kKey = "creds::seed-1::https://portal.example.go.th";
+// Where logins were kept when they were keyed by host alone.
+const char* kHostKey = "creds::seed-1::portal.example.go.th";
 
 struct Fixture {
     std::shared_ptr<test::FakeKeyValueStore> kv = std::make_shared<test::FakeKeyValueStore>();
@@ -21,42 +24,87 @@ struct Fixture {
 
 TEST(ProfileCredentialStore, SaveKeepsThePasswordOnlyInTheSecretStore) {
     Fixture f;
-    test::runTask(f.store.save(kHost, "s3cr\"et\\pw", "seed-1", "mariven@example.com"));
-    EXPECT_EQ(f.kv->entries[kKey], R"({"username":"mariven@example.com","host":"portal.example.go.th"})");
+    test::runTask(f.store.save(kOrigin, "s3cr\"et\\pw", "seed-1", "mariven@example.com"));
+    EXPECT_EQ(f.kv->entries[kKey],
+              R"({"username":"mariven@example.com","host":"portal.example.go.th","origin":"https://portal.example.go.th"})");
     EXPECT_EQ(f.secrets->secrets[kKey], "s3cr\"et\\pw");
-    auto back = test::runTask(f.store.read(kHost, "seed-1"));
+    auto back = test::runTask(f.store.read(kOrigin, "seed-1"));
     ASSERT_TRUE(back);
     EXPECT_EQ(back->username, "mariven@example.com");
     EXPECT_EQ(back->password, "s3cr\"et\\pw");
     EXPECT_EQ(back->host, kHost);
+    EXPECT_EQ(back->origin, kOrigin);
 }
 
 TEST(ProfileCredentialStore, SaveReplacesAnOlderEntryThatHeldThePassword) {
     Fixture f;
     f.kv->entries[kKey] = R"({"username":"old","password":"plain-old","host":"portal.example.go.th"})";
-    test::runTask(f.store.save(kHost, "new-pw", "seed-1", "new"));
+    test::runTask(f.store.save(kOrigin, "new-pw", "seed-1", "new"));
     EXPECT_EQ(f.kv->entries[kKey].find("plain-old"), std::string::npos);
-    EXPECT_EQ(test::runTask(f.store.read(kHost, "seed-1"))->password, "new-pw");
+    EXPECT_EQ(test::runTask(f.store.read(kOrigin, "seed-1"))->password, "new-pw");
 }
 
 TEST(ProfileCredentialStore, WithoutASecretStoreSaveWritesNothingAnywhere) {
     Fixture f;
     f.kv->entries[kKey] = R"({"username":"old","host":"portal.example.go.th"})";
     f.secrets->unavailable = true;
-    EXPECT_THROW(test::runTask(f.store.save(kHost, "pw", "seed-1", "new")), SecretStoreUnavailable);
+    EXPECT_THROW(test::runTask(f.store.save(kOrigin, "pw", "seed-1", "new")), SecretStoreUnavailable);
     EXPECT_EQ(f.kv->entries[kKey], R"({"username":"old","host":"portal.example.go.th"})");
     EXPECT_TRUE(f.kv->writeLog.empty());
 }
 
-TEST(ProfileCredentialStore, LoginsArePerProfileAndHost) {
+TEST(ProfileCredentialStore, LoginsArePerProfileAndOrigin) {
     Fixture f;
-    test::runTask(f.store.save(kHost, "pw-a", "seed-1", "alice"));
-    test::runTask(f.store.save(kHost, "pw-b", "b-profile", "bob"));
-    test::runTask(f.store.save("login.example.go.th", "pw-c", "seed-1", "carol"));
-    EXPECT_EQ(test::runTask(f.store.read(kHost, "seed-1"))->username, "alice");
-    EXPECT_EQ(test::runTask(f.store.read(kHost, "b-profile"))->password, "pw-b");
-    EXPECT_EQ(test::runTask(f.store.read("login.example.go.th", "seed-1"))->username, "carol");
-    EXPECT_FALSE(test::runTask(f.store.read("other.example", "seed-1")));
+    test::runTask(f.store.save(kOrigin, "pw-a", "seed-1", "alice"));
+    test::runTask(f.store.save(kOrigin, "pw-b", "b-profile", "bob"));
+    test::runTask(f.store.save("https://login.example.go.th", "pw-c", "seed-1", "carol"));
+    test::runTask(f.store.save("https://portal.example.go.th:8443", "pw-d", "seed-1", "dave"));
+    EXPECT_EQ(test::runTask(f.store.read(kOrigin, "seed-1"))->username, "alice");
+    EXPECT_EQ(test::runTask(f.store.read(kOrigin, "b-profile"))->password, "pw-b");
+    EXPECT_EQ(test::runTask(f.store.read("https://login.example.go.th", "seed-1"))->username, "carol");
+    EXPECT_EQ(test::runTask(f.store.read("https://portal.example.go.th:8443", "seed-1"))->username, "dave");
+    EXPECT_FALSE(test::runTask(f.store.read("http://portal.example.go.th", "seed-1")));
+    EXPECT_FALSE(test::runTask(f.store.read("https://other.example", "seed-1")));
+}
+
+// A login saved by host alone: what each origin of that host reads.
+struct HostOnlyRow {
+    const char* name;
+    const char* origin;
+    bool found;
+};
+
+class HostOnlyLogin : public ::testing::TestWithParam<HostOnlyRow> {};
+
+TEST_P(HostOnlyLogin, BelongsToHttpsOnTheDefaultPortOnly) {
+    Fixture f;
+    f.kv->entries["creds::seed-1::portal.example.go.th"] = R"({"username":"u","host":"portal.example.go.th"})";
+    f.secrets->secrets["creds::seed-1::portal.example.go.th"] = "pw";
+    auto got = test::runTask(f.store.read(GetParam().origin, "seed-1"));
+    ASSERT_EQ(got.has_value(), GetParam().found);
+    if (got) {
+        EXPECT_EQ(got->password, "pw");
+        EXPECT_EQ(got->origin, kOrigin);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, HostOnlyLogin,
+                         ::testing::Values(HostOnlyRow{"Https", "https://portal.example.go.th", true},
+                                           HostOnlyRow{"PlainHttp", "http://portal.example.go.th", false},
+                                           HostOnlyRow{"OtherPort", "https://portal.example.go.th:8443", false},
+                                           HostOnlyRow{"OtherHost", "https://example.go.th", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ProfileCredentialStore, AHostOnlyLoginIsRewrittenUnderItsOriginOnTheNextSave) {
+    Fixture f;
+    f.kv->entries[kHostKey] = R"({"username":"old","password":"plain-old","host":"portal.example.go.th"})";
+    test::runTask(f.store.save(kOrigin, "new-pw", "seed-1", "new"));
+    EXPECT_EQ(f.kv->entries[kHostKey], "");
+    EXPECT_EQ(f.secrets->secrets[kKey], "new-pw");
+    auto back = test::runTask(f.store.read(kOrigin, "seed-1"));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->username, "new");
+    EXPECT_EQ(back->password, "new-pw");
 }
 
 // A stored entry, the secret store's item, and what `read` gives.
@@ -74,24 +122,28 @@ TEST_P(CredentialDecoding, ReadsAsTheTableSays) {
     Fixture f;
     if (row.entry) f.kv->entries[kKey] = *row.entry;
     if (row.secret) f.secrets->secrets[kKey] = *row.secret;
-    auto got = test::runTask(f.store.read(kHost, "seed-1"));
+    auto got = test::runTask(f.store.read(kOrigin, "seed-1"));
     ASSERT_EQ(got.has_value(), row.expected.has_value());
     if (!got) return;
     EXPECT_EQ(got->username, row.expected->username);
     EXPECT_EQ(got->password, row.expected->password);
     EXPECT_EQ(got->host, row.expected->host);
+    EXPECT_EQ(got->origin, row.expected->origin);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, CredentialDecoding,
     ::testing::Values(
-        ReadRow{"Entry", R"({"username":"u","host":"h"})", "pw", SavedCredential{"u", "pw", "h"}},
+        ReadRow{"Entry", R"({"username":"u","host":"h"})", "pw", SavedCredential{"u", "pw", "h", kOrigin}},
         ReadRow{"OlderEntryWithPassword", R"({"username":"u","password":"legacy","host":"h"})", std::nullopt,
-                SavedCredential{"u", "legacy", "h"}},
+                SavedCredential{"u", "legacy", "h", kOrigin}},
         ReadRow{"SecretStoreWinsOverOlderPassword", R"({"username":"u","password":"legacy","host":"h"})", "pw",
-                SavedCredential{"u", "pw", "h"}},
+                SavedCredential{"u", "pw", "h", kOrigin}},
         ReadRow{"NumbersTakeTheirWrittenForm", R"({"username":5,"password":true,"host":"h"})", std::nullopt,
-                SavedCredential{"5", "true", "h"}},
+                SavedCredential{"5", "true", "h", kOrigin}},
+        // The key decides the origin, whatever the entry claims.
+        ReadRow{"OriginIsTheKeys", R"({"username":"u","host":"h","origin":"http://h"})", "pw",
+                SavedCredential{"u", "pw", "h", kOrigin}},
         ReadRow{"NoPasswordAnywhere", R"({"username":"u","host":"h"})", std::nullopt, std::nullopt},
         ReadRow{"EmptyUsername", R"({"username":"","host":"h"})", "pw", std::nullopt},
         ReadRow{"NullUsername", R"({"username":null,"host":"h"})", "pw", std::nullopt},
@@ -105,7 +157,7 @@ TEST(ProfileCredentialStore, UnusableEntriesFailWithoutQuotingThem) {
         Fixture f;
         f.kv->entries[kKey] = entry;
         try {
-            (void)test::runTask(f.store.read(kHost, "seed-1"));
+            (void)test::runTask(f.store.read(kOrigin, "seed-1"));
             ADD_FAILURE() << "no failure for " << entry;
         } catch (const std::exception& e) {
             EXPECT_EQ(std::string(e.what()).find("hunter2"), std::string::npos) << e.what();
@@ -117,10 +169,10 @@ TEST(ProfileCredentialStore, UnavailableSecretStoreFailsTheRead) {
     Fixture f;
     f.kv->entries[kKey] = R"({"username":"u","host":"h"})";
     f.secrets->unavailable = true;
-    EXPECT_THROW(test::runTask(f.store.read(kHost, "seed-1")), SecretStoreUnavailable);
+    EXPECT_THROW(test::runTask(f.store.read(kOrigin, "seed-1")), SecretStoreUnavailable);
 }
 
-TEST(SavedCredential, ToJsonHoldsUsernameAndHostInOrder) {
-    SavedCredential c{"user@example.com", "pw", "h.example"};
-    EXPECT_EQ(c.toJson().dump(), R"({"username":"user@example.com","host":"h.example"})");
+TEST(SavedCredential, ToJsonHoldsUsernameHostAndOriginInOrder) {
+    SavedCredential c{"user@example.com", "pw", "h.example", "https://h.example:8443"};
+    EXPECT_EQ(c.toJson().dump(), R"({"username":"user@example.com","host":"h.example","origin":"https://h.example:8443"})");
 }

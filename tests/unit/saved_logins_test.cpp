@@ -11,7 +11,11 @@ namespace {
 
 const char* kPage = "https://portal.example.go.th/Account/LogOn?next=%2F";
 const char* kHost = "portal.example.go.th";
-const char* kKey = "creds::seed-1::portal.example.go.th";
+const char* kOrigin = "https://portal.example.go.th";
+const char* kKey = "creds::seed-1::https://portal.example.go.th";
+
+const std::string kEntry =
+    R"({"username":"mariven@example.com","host":"portal.example.go.th","origin":"https://portal.example.go.th"})";
 
 json message(const char* username, const char* password, const char* url) {
     return json{{"username", username}, {"password", password}, {"url", url}};
@@ -53,14 +57,12 @@ TEST_P(CredentialSubmission, AsksAndSavesAsTheTableSays) {
     auto secret = h.secrets->secrets.find(kKey);
     EXPECT_EQ(secret == h.secrets->secrets.end() ? std::nullopt : std::optional(secret->second), row.savedPassword);
     if (row.savedPassword && row.savedPassword != row.storedSecret) {
-        EXPECT_EQ(h.kv->entries[kKey], R"({"username":"mariven@example.com","host":"portal.example.go.th"})");
+        EXPECT_EQ(h.kv->entries[kKey], kEntry);
     }
     EXPECT_EQ(h.state->status(), row.status);
 }
 
 const std::string kSaved = "Saved credentials for portal.example.go.th in current profile";
-const std::string kEntry = R"({"username":"mariven@example.com","host":"portal.example.go.th"})";
-
 INSTANTIATE_TEST_SUITE_P(
     Rows, CredentialSubmission,
     ::testing::Values(
@@ -72,6 +74,8 @@ INSTANTIATE_TEST_SUITE_P(
         SubmitRow{"EntryWithoutPasswordAsksAgain", {message("mariven@example.com", "pw 1", kPage)}, kEntry, {}, true, true, "pw 1", kSaved},
         SubmitRow{"OtherPagesOfTheHostCount", {message("mariven@example.com", "pw 1", "https://PORTAL.example.go.th/home")}, {}, {}, true, true, "pw 1", kSaved},
         SubmitRow{"OtherHostIsIgnored", {message("mariven@example.com", "pw 1", "https://evil.example/login")}, {}, {}, true, false, {}, "Ready"},
+        SubmitRow{"OtherPortIsIgnored", {message("mariven@example.com", "pw 1", "https://portal.example.go.th:8443/login")}, {}, {}, true, false, {}, "Ready"},
+        SubmitRow{"OtherSchemeIsIgnored", {message("mariven@example.com", "pw 1", "http://portal.example.go.th/login")}, {}, {}, true, false, {}, "Ready"},
         SubmitRow{"EmptyPasswordIsIgnored", {message("mariven@example.com", "", kPage)}, {}, {}, true, false, {}, "Ready"},
         SubmitRow{"EmptyUsernameIsIgnored", {message("", "pw", kPage)}, {}, {}, true, false, {}, "Ready"},
         SubmitRow{"MissingMembersAreIgnored", {json{{"url", kPage}}}, {}, {}, true, false, {}, "Ready"},
@@ -79,6 +83,32 @@ INSTANTIATE_TEST_SUITE_P(
         SubmitRow{"NonObjectArgumentIsIgnored", {json("mariven@example.com")}, {}, {}, true, false, {}, "Ready"},
         SubmitRow{"AddressWithoutHostIsIgnored", {message("mariven@example.com", "pw", "/Account/LogOn")}, {}, {}, true, false, {}, "Ready"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CredentialSubmission, OneQuestionAtATimeWhateverThePageSubmits) {
+    test::BrowserStateHarness h(kPage);
+    h.view.dialogAnswer = false;
+    // The page submits again and again while the first question is open.
+    h.view.whileDialogOpen = [&] {
+        for (int i = 0; i < 5; ++i) h.state->savedLogins().onMessage({message("planted", "pw", kPage)});
+    };
+    test::runTask(h.state->savedLogins()._onCredentialSubmitted("mariven@example.com", "pw 1", kPage));
+    EXPECT_EQ(h.view.dialogs.size(), 1u);
+    // Answered: the next real submission is asked again.
+    h.view.whileDialogOpen = nullptr;
+    test::runTask(h.state->savedLogins()._onCredentialSubmitted("mariven@example.com", "pw 1", kPage));
+    EXPECT_EQ(h.view.dialogs.size(), 2u);
+}
+
+TEST(LoginAutofill, AProfileSwitchDuringTheKeyringReadFillsNothing) {
+    test::BrowserStateHarness h(kPage);
+    test::runTask(h.state->savedLogins().store().save(kOrigin, "pw-seed", "seed-1", "seed-user"));
+    test::runTask(h.state->savedLogins().store().save(kOrigin, "pw-other", "other", "other-user"));
+    h.secrets->whileReading = [&] { h.setActiveProfile("other"); };
+    auto web = std::make_shared<test::FakeWebViewController>();
+    test::runTask(h.state->savedLoginFill()._autofillLoginIfSaved(web, kPage));
+    EXPECT_TRUE(web->log.empty());
+    EXPECT_EQ(h.state->status(), "Ready");
+}
 
 TEST(CredentialSubmission, NoActiveProfileAsksNothing) {
     test::BrowserStateHarness h(kPage);
@@ -95,7 +125,7 @@ TEST(CredentialSubmission, SavesToTheProfileActiveWhenAskedEvenIfSwitchedMeanwhi
     h.view.whileDialogOpen = [&] { h.setActiveProfile("other-profile"); };
     test::runTask(h.state->savedLogins()._onCredentialSubmitted("u", "pw", kPage));
     EXPECT_EQ(h.secrets->secrets.count(kKey), 1u);
-    EXPECT_EQ(h.secrets->secrets.count("creds::other-profile::portal.example.go.th"), 0u);
+    EXPECT_EQ(h.secrets->secrets.count("creds::other-profile::https://portal.example.go.th"), 0u);
 }
 
 TEST(CredentialSubmission, ScreenLeftWhileAskingStillSavesButShowsNothing) {
@@ -159,8 +189,8 @@ INSTANTIATE_TEST_SUITE_P(Rows, LooksLikeLoginPage,
 
 TEST(LoginAutofill, FillsTheActiveProfilesLoginOnALoginPage) {
     test::BrowserStateHarness h(kPage);
-    test::runTask(h.state->savedLogins().store().save(kHost, "pw-seed", "seed-1", "seed-user"));
-    test::runTask(h.state->savedLogins().store().save(kHost, "pw-other", "other", "other-user"));
+    test::runTask(h.state->savedLogins().store().save(kOrigin, "pw-seed", "seed-1", "seed-user"));
+    test::runTask(h.state->savedLogins().store().save(kOrigin, "pw-other", "other", "other-user"));
     auto web = std::make_shared<test::FakeWebViewController>();
     std::string script;
     web->onEvaluate = [&](const std::string& s) {
@@ -169,7 +199,7 @@ TEST(LoginAutofill, FillsTheActiveProfilesLoginOnALoginPage) {
     };
     test::runTask(h.state->savedLoginFill()._autofillLoginIfSaved(web, kPage));
     EXPECT_EQ(web->log, std::vector<std::string>{"evaluate"});  // the page's own world
-    EXPECT_EQ(script, loginFillScript({"seed-user", "pw-seed", kHost}));
+    EXPECT_EQ(script, loginFillScript({"seed-user", "pw-seed", kHost, kOrigin}));
     EXPECT_EQ(h.state->status(), "Autofilled saved credentials for portal.example.go.th");
 }
 
@@ -184,7 +214,7 @@ class LoginAutofillSkipped : public ::testing::TestWithParam<NoFillRow> {};
 TEST_P(LoginAutofillSkipped, RunsNoScript) {
     const auto& row = GetParam();
     test::BrowserStateHarness h(kPage);
-    if (row.saved) test::runTask(h.state->savedLogins().store().save(kHost, "pw", "seed-1", "u"));
+    if (row.saved) test::runTask(h.state->savedLogins().store().save(kOrigin, "pw", "seed-1", "u"));
     if (!row.active) h.setActiveProfile(std::nullopt);
     auto web = std::make_shared<test::FakeWebViewController>();
     test::runTask(h.state->savedLoginFill()._autofillLoginIfSaved(web, row.url));
@@ -196,12 +226,14 @@ INSTANTIATE_TEST_SUITE_P(Rows, LoginAutofillSkipped,
                          ::testing::Values(NoFillRow{"NotALoginPage", "https://portal.example.go.th/account", true, true},
                                            NoFillRow{"NothingSaved", kPage, true, false},
                                            NoFillRow{"NoActiveProfile", kPage, false, true},
-                                           NoFillRow{"OtherHost", "https://other.example.go.th/login", true, true}),
+                                           NoFillRow{"OtherHost", "https://other.example.go.th/login", true, true},
+                                           NoFillRow{"PlainHttp", "http://portal.example.go.th/Account/LogOn", true, true},
+                                           NoFillRow{"OtherPort", "https://portal.example.go.th:8443/Account/LogOn", true, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LoginAutofill, AFillThatFailsOrFindsNoFormReportsNothing) {
     test::BrowserStateHarness h(kPage);
-    test::runTask(h.state->savedLogins().store().save(kHost, "pw", "seed-1", "u"));
+    test::runTask(h.state->savedLogins().store().save(kOrigin, "pw", "seed-1", "u"));
     auto web = std::make_shared<test::FakeWebViewController>();
     web->onEvaluate = [](const std::string&) { return ScriptValue(false); };
     test::runTask(h.state->savedLoginFill()._autofillLoginIfSaved(web, kPage));
@@ -212,8 +244,8 @@ TEST(LoginAutofill, AFillThatFailsOrFindsNoFormReportsNothing) {
 }
 
 TEST(LoginFillScript, WritesTheLoginAsAsciiJsonLiterals) {
-    std::string s = loginFillScript({"u\"ser", "p\"a\\s\ns\u2028", "h.example"});
-    EXPECT_NE(s.find(R"(("u\"ser", "p\"a\\s\ns\u2028", "h.example");)"), std::string::npos) << s;
+    std::string s = loginFillScript({"u\"ser", "p\"a\\s\ns\u2028", "h.example", "https://h.example"});
+    EXPECT_NE(s.find(R"(("u\"ser", "p\"a\\s\ns\u2028", "https://h.example");)"), std::string::npos) << s;
 }
 
 TEST(CredentialHook, RunsInTheHookWorldAndSwallowsFailures) {

@@ -1,4 +1,6 @@
+#include <glib.h>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 
 #include "platform/linux/sqlite_key_value_store.h"
@@ -71,4 +73,35 @@ TEST(SqliteKeyValueStore, RemoveDeletesOneKeyAndIgnoresAbsentOnes) {
     auto again = test::runTask(factory.open());
     EXPECT_EQ(test::runTask(again->getString("cookies::p1::a")), std::nullopt);
     EXPECT_EQ(test::runTask(again->getString("cookies::p1::b")), "2");
+}
+
+// Another process holds the write lock for a while (the command line, a second window). The
+// write waits for it away from the user-interface thread: the loop keeps turning, and the timer
+// that lets the lock go runs in the meantime.
+TEST(SqliteKeyValueStore, AWriteWaitingForALockLeavesTheLoopRunning) {
+    const std::string path = test::useFreshDataDir() + "/store.sqlite3";
+    SqliteKeyValueStoreFactory factory(path);
+    auto store = test::runTask(factory.open());
+    test::runTask(store->setString("k", "before"));
+
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    struct Release {
+        sqlite3* db;
+        bool released = false;
+    } release{other};
+    g_timeout_add(
+        300,
+        [](gpointer d) -> gboolean {
+            auto* r = static_cast<Release*>(d);
+            sqlite3_exec(r->db, "COMMIT", nullptr, nullptr, nullptr);
+            r->released = true;
+            return G_SOURCE_REMOVE;
+        },
+        &release);
+    test::runTask(store->setString("k", "after"));
+    EXPECT_TRUE(release.released);
+    EXPECT_EQ(test::runTask(store->getString("k")), "after");
+    sqlite3_close(other);
 }

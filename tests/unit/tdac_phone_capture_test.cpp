@@ -14,23 +14,57 @@ const std::string kArrival = std::string("https://") + hosts::kTdac + "/arrival-
 }  // namespace
 
 struct ArrivalRow {
+    const char* name;
     std::string url;
     bool arrival;
 };
 class LooksLikeTdacArrival : public ::testing::TestWithParam<ArrivalRow> {};
 
-TEST_P(LooksLikeTdacArrival, NeedsTheTdacHostAndArrivalCardAnywhere) {
+TEST_P(LooksLikeTdacArrival, NeedsHttpsTheTdacHostItselfAndArrivalCardInThePath) {
     EXPECT_EQ(TdacPhoneCapture::_looksLikeTdacArrival(*Url::parse(GetParam().url)), GetParam().arrival);
 }
 
+const std::string kTdac = hosts::kTdac;
+
 INSTANTIATE_TEST_SUITE_P(
     Rows, LooksLikeTdacArrival,
-    ::testing::Values(ArrivalRow{kArrival, true},
-                      ArrivalRow{"HTTPS://TDAC.Immigration.GO.TH/Arrival-Card/", true},
-                      ArrivalRow{std::string("https://") + hosts::kTdac + "/?page=arrival-card", true},
-                      ArrivalRow{std::string("https://") + hosts::kTdac + "/", false},
-                      ArrivalRow{std::string("https://") + hosts::kTm30 + "/arrival-card/", false},
-                      ArrivalRow{std::string("https://evil.example/arrival-card/?from=") + hosts::kTdac, true}));
+    ::testing::Values(ArrivalRow{"ArrivalCard", kArrival, true},
+                      ArrivalRow{"LetterCase", "HTTPS://TDAC.Immigration.GO.TH/Arrival-Card/", true},
+                      ArrivalRow{"DefaultPortWritten", "https://" + kTdac + ":443/arrival-card/", true},
+                      ArrivalRow{"SiteRoot", "https://" + kTdac + "/", false},
+                      ArrivalRow{"OnlyInTheQuery", "https://" + kTdac + "/?page=arrival-card", false},
+                      ArrivalRow{"PlainHttp", "http://" + kTdac + "/arrival-card/", false},
+                      ArrivalRow{"OtherOfficialHost", std::string("https://") + hosts::kTm30 + "/arrival-card/", false},
+                      ArrivalRow{"HostInTheQuery", "https://evil.example/?" + kTdac + "/arrival-card", false},
+                      ArrivalRow{"HostInThePath", "https://evil.example/" + kTdac + "/arrival-card", false},
+                      ArrivalRow{"HostAsASubdomain", "https://" + kTdac + ".evil.example/arrival-card", false},
+                      ArrivalRow{"HostAsUserInfo", "https://" + kTdac + "@evil.example/arrival-card", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct PhoneNumberRow {
+    const char* name;
+    const char* number;
+    bool phone;
+};
+class LooksLikePhoneNumber : public ::testing::TestWithParam<PhoneNumberRow> {};
+
+TEST_P(LooksLikePhoneNumber, SixToTwentyDigitsSpacesPlusDashesParentheses) {
+    EXPECT_EQ(TdacPhoneCapture::_looksLikePhoneNumber(GetParam().number), GetParam().phone);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, LooksLikePhoneNumber,
+    ::testing::Values(PhoneNumberRow{"Local", "0812345678", true},
+                      PhoneNumberRow{"International", "+66 (81) 234-5678", true},
+                      PhoneNumberRow{"SixCharacters", "123456", true},
+                      PhoneNumberRow{"TwentyCharacters", "+66 81 234 5678 9012", true},
+                      PhoneNumberRow{"FiveCharacters", "12345", false},
+                      PhoneNumberRow{"TwentyOneCharacters", "+66 81 234 5678 90123", false},
+                      PhoneNumberRow{"Letters", "0812345678 ext", false},
+                      PhoneNumberRow{"Markup", "<img src=x>", false},
+                      PhoneNumberRow{"LineBreak", "081234\n5678", false},
+                      PhoneNumberRow{"FullWidthDigits", "\uff10\uff18\uff11\uff12\uff13\uff14", false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TdacPhoneHook, InjectedOnlyOnArrivalPagesInTheHookWorld) {
     test::BrowserStateHarness h(kArrival);
@@ -67,6 +101,9 @@ INSTANTIATE_TEST_SUITE_P(
         PhoneRow{"Trimmed", {json{{"phone", "  +66 81 234 5678 "}, {"url", kArrival}}}, {"+66 81 234 5678"}, kSaved},
         PhoneRow{"NumberTakesItsWrittenForm", {json{{"phone", 812345678}, {"url", kArrival}}}, {"812345678"}, kSaved},
         PhoneRow{"OnlySpaces", {json{{"phone", "   "}, {"url", kArrival}}}, {}, "Ready"},
+        PhoneRow{"NotAPhoneNumber", {json{{"phone", "call me maybe"}, {"url", kArrival}}}, {}, "Ready"},
+        PhoneRow{"TooLong", {json{{"phone", std::string(200, '1')}, {"url", kArrival}}}, {}, "Ready"},
+        PhoneRow{"LookAlikeAddress", {json{{"phone", "0812345678"}, {"url", "https://evil.example/?" + kTdac + "/arrival-card"}}}, {}, "Ready"},
         PhoneRow{"MissingPhone", {json{{"url", kArrival}}}, {}, "Ready"},
         PhoneRow{"NotAnArrivalAddress", {json{{"phone", "0812345678"}, {"url", "https://portal.example.go.th/"}}}, {}, "Ready"},
         PhoneRow{"UnparsableAddress", {json{{"phone", "0812345678"}, {"url", "http://[x"}}}, {}, "Ready"},

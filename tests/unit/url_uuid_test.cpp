@@ -22,6 +22,23 @@ TEST(Url, HostIsLowerCaseWithoutPort) {
     }
 }
 
+// What a page's location.origin would read: logins are kept and filled per origin.
+TEST(Url, OriginAsAPageSpellsIt) {
+    struct Row { const char* text; const char* origin; };
+    for (auto r : std::vector<Row>{{"https://Portal.Example.test/login?x=1", "https://portal.example.test"},
+                                   {"https://portal.example.test:443/login", "https://portal.example.test"},
+                                   {"https://portal.example.test:8443/login", "https://portal.example.test:8443"},
+                                   {"HTTP://portal.example.test:80/", "http://portal.example.test"},
+                                   {"http://portal.example.test:443/", "http://portal.example.test:443"},
+                                   {"https://[::1]:9000/", "https://[::1]:9000"},
+                                   {"file:///tmp/login.html", ""},
+                                   {"relative/login", ""}}) {
+        auto u = Url::parse(r.text);
+        ASSERT_TRUE(u) << r.text;
+        EXPECT_EQ(u->origin(), r.origin) << r.text;
+    }
+}
+
 TEST(Uuid, VersionAndVariantBitsAndUniqueness) {
     std::set<std::string> seen;
     for (int i = 0; i < 200; ++i) {

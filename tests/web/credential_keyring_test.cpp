@@ -19,22 +19,22 @@ TEST(ProfileCredentialStoreKeyring, PasswordRoundTripsThroughTheKeyringOnly) {
     const std::string profile = makeUuidV4();
     const std::string password = "Kr9#\"q\\uote\u00e9-" + profile.substr(0, 8);
 
-    test::runTask(store.save("portal.example.test", password, profile, "mariven@example.com"));
-    auto back = test::runTask(store.read("portal.example.test", profile));
+    test::runTask(store.save("https://portal.example.test", password, profile, "mariven@example.com"));
+    auto back = test::runTask(store.read("https://portal.example.test", profile));
     ASSERT_TRUE(back);
     EXPECT_EQ(back->username, "mariven@example.com");
     EXPECT_EQ(back->password, password);
 
-    const std::string key = "creds::" + profile + "::portal.example.test";
+    const std::string key = "creds::" + profile + "::https://portal.example.test";
     EXPECT_EQ(test::runTask(LibsecretStore().read(key)), password);  // a fresh client sees the item
     auto entry = test::runTask(test::runTask(kv->open())->getString(key));
-    EXPECT_EQ(entry, R"({"username":"mariven@example.com","host":"portal.example.test"})");
+    EXPECT_EQ(entry, R"({"username":"mariven@example.com","host":"portal.example.test","origin":"https://portal.example.test"})");
     std::string files = test::allFilesIn(dir);
     EXPECT_FALSE(files.empty());
     EXPECT_EQ(files.find(password), std::string::npos);
     EXPECT_EQ(files.find("Kr9#"), std::string::npos);
 
     // A new save replaces the item rather than adding a second one.
-    test::runTask(store.save("portal.example.test", password + "-2", profile, "mariven@example.com"));
-    EXPECT_EQ(test::runTask(store.read("portal.example.test", profile))->password, password + "-2");
+    test::runTask(store.save("https://portal.example.test", password + "-2", profile, "mariven@example.com"));
+    EXPECT_EQ(test::runTask(store.read("https://portal.example.test", profile))->password, password + "-2");
 }

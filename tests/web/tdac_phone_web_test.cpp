@@ -3,6 +3,7 @@
 #include "core/site_hosts.h"
 #include "support/browser_state_harness.h"
 #include "support/message_recording_controller.h"
+#include "support/real_input.h"
 #include "support/test_env.h"
 #include "support/web_fixture.h"
 
@@ -30,7 +31,8 @@ struct TdacPage {
     void type(const char* id, const std::string& value) {
         web.eval("document.getElementById('" + std::string(id) + "').value = " + json(value).dump() + "; 1");
     }
-    void click(const char* id) { web.eval("document.getElementById('" + std::string(id) + "').click(); 1"); }
+    // The traveller clicks: real pointer events, not element.click().
+    void click(const char* id) { test::realClick(*web.controller, std::string("#") + id); }
     std::vector<nlohmann::json>& credentialMessages() { return recorder->messages["pelmoraCredentialsSubmit"]; }
     std::vector<nlohmann::json>& phoneMessages() { return recorder->messages["pelmoraTdacPhoneSubmit"]; }
     std::vector<std::string> phones() { return screen.phonesOf("seed-1"); }
@@ -40,14 +42,70 @@ struct TdacPage {
 
 TEST(TdacPhoneHook, SendsTheFirstPhoneLikeFieldOnSubmitWhichIsPhoneCodeBeforeTel) {
     TdacPage page;
-    page.type("mat-input-7", "+66");
+    page.type("mat-input-7", "+66 81");
     page.type("mat-input-8", "081 234 5678");
-    page.web.eval("document.getElementById('personal').requestSubmit(); 1");
+    page.click("next");  // the submit is sent at once, the click 10 ms later
     ASSERT_TRUE(test::pumpUntil([&] { return !page.phoneMessages().empty(); }, 5s));
-    EXPECT_EQ(page.phoneMessages()[0], json({{"url", kArrival}, {"phone", "+66"}}));
-    EXPECT_EQ(page.phones(), std::vector<std::string>{"+66"});
+    EXPECT_EQ(page.phoneMessages()[0], json({{"url", kArrival}, {"phone", "+66 81"}}));
+    EXPECT_EQ(page.phones(), std::vector<std::string>{"+66 81"});
     EXPECT_EQ(page.screen.state->status(), "Saved TDAC phone to current profile");
 }
+
+TEST(TdacPhoneHook, ACountryCodeAloneIsSentButNotKept) {
+    TdacPage page;
+    page.type("mat-input-7", "+66");
+    page.type("mat-input-8", "081 234 5678");
+    page.click("next");
+    ASSERT_TRUE(test::pumpUntil([&] { return page.phoneMessages().size() == 2; }, 5s));
+    EXPECT_EQ(page.phoneMessages()[0]["phone"], "+66");
+    EXPECT_TRUE(page.phones().empty());
+    EXPECT_EQ(page.screen.state->status(), "Ready");
+}
+
+TEST(TdacPhoneHook, EventsThePageMakesItselfSendNothingWhileARealClickDoes) {
+    TdacPage page;
+    page.web.eval("document.getElementById('mat-input-7').remove(); 1");
+    page.type("mat-input-8", "0999999999");
+    page.web.eval(R"(
+        document.getElementById('continue').click();
+        document.getElementById('next').click();
+        document.getElementById('continue').dispatchEvent(new MouseEvent('click', {bubbles: true}));
+        document.getElementById('personal').dispatchEvent(new Event('submit', {bubbles: true, cancelable: true}));
+        document.getElementById('personal').requestSubmit();
+        1)");
+    test::pumpFor(300ms);
+    EXPECT_TRUE(page.phoneMessages().empty());
+    EXPECT_TRUE(page.phones().empty());
+
+    page.type("mat-input-8", "0812345678");
+    page.click("continue");
+    ASSERT_TRUE(test::pumpUntil([&] { return !page.phoneMessages().empty(); }, 5s));
+    EXPECT_EQ(page.phones(), std::vector<std::string>{"0812345678"});
+}
+
+// Addresses that hold the TDAC host and "arrival-card" without being the arrival card.
+struct LookAlikeRow {
+    const char* name;
+    const char* before;  // what comes before the TDAC host
+};
+class TdacLookAlike : public ::testing::TestWithParam<LookAlikeRow> {};
+
+TEST_P(TdacLookAlike, GetsNoPhoneHook) {
+    const std::string address = std::string(GetParam().before) + hosts::kTdac + "/arrival-card/";
+    TdacPage page(address);
+    page.web.eval("document.getElementById('mat-input-7').remove(); 1");
+    page.type("mat-input-8", "0812345678");
+    page.click("continue");
+    test::pumpFor(300ms);
+    EXPECT_TRUE(page.phoneMessages().empty());
+    EXPECT_TRUE(page.phones().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, TdacLookAlike,
+                         ::testing::Values(LookAlikeRow{"HostInTheQuery", "https://evil.example/?"},
+                                           LookAlikeRow{"HostInThePath", "https://evil.example/"},
+                                           LookAlikeRow{"PlainHttp", "http://"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TdacPhoneHook, ContinueLinkSendsTheNumberAfterThePagesOwnClickHandlers) {
     TdacPage page;
@@ -107,4 +165,21 @@ TEST(TdacPhoneHook, MessagesFromThePagesOwnScriptsNeverArrive) {
     test::pumpFor(300ms);
     EXPECT_TRUE(page.phoneMessages().empty());
     EXPECT_TRUE(page.phones().empty());
+}
+
+TEST(TdacPhoneHook, OversizedMessagesAreDroppedBeforeTheyAreRead) {
+    TdacPage page;
+    auto post = [&](int padding) {
+        test::runTask(page.recorder->evaluateJavascript(
+            "window.webkit.messageHandlers.pelmoraTdacPhoneSubmit.postMessage("
+            "{phone: '0812345678', url: location.href, note: 'x'.repeat(" + std::to_string(padding) + ")}); 1",
+            kPageHookWorld));
+    };
+    post(64 * 1024);
+    test::pumpFor(300ms);
+    EXPECT_TRUE(page.phoneMessages().empty());
+    EXPECT_TRUE(page.phones().empty());
+    post(100);
+    ASSERT_TRUE(test::pumpUntil([&] { return !page.phoneMessages().empty(); }, 5s));
+    EXPECT_EQ(page.phones(), std::vector<std::string>{"0812345678"});
 }

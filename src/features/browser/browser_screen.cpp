@@ -30,13 +30,20 @@ Gtk::Widget* makeLogo() {
     return logo;
 }
 
-// A drop-down whose items ellipsize instead of widening the picker.
-void useEllipsizingItems(Gtk::DropDown& dd) {
+// Items that ellipsize instead of widening the picker; `pressed` (if any) hears a press on an item.
+Glib::RefPtr<Gtk::SignalListItemFactory> ellipsizingItems(std::function<void(guint position)> pressed = {}) {
     auto factory = Gtk::SignalListItemFactory::create();
-    factory->signal_setup().connect([](const Glib::RefPtr<Gtk::ListItem>& item) {
+    factory->signal_setup().connect([pressed](const Glib::RefPtr<Gtk::ListItem>& item) {
         auto* label = Gtk::make_managed<Gtk::Label>();
         label->set_xalign(0);
         label->set_ellipsize(Pango::EllipsizeMode::END);
+        if (pressed) {
+            auto click = Gtk::GestureClick::create();
+            // The item outlives its label, which holds this gesture.
+            Gtk::ListItem* raw = item.get();
+            click->signal_pressed().connect([raw, pressed](int, double, double) { pressed(raw->get_position()); });
+            label->add_controller(click);
+        }
         item->set_child(*label);
     });
     factory->signal_bind().connect([](const Glib::RefPtr<Gtk::ListItem>& item) {
@@ -44,8 +51,10 @@ void useEllipsizingItems(Gtk::DropDown& dd) {
         if (auto* label = dynamic_cast<Gtk::Label*>(item->get_child()); label && obj)
             label->set_text(obj->get_string());
     });
-    dd.set_factory(factory);
+    return factory;
 }
+
+void useEllipsizingItems(Gtk::DropDown& dd) { dd.set_factory(ellipsizingItems()); }
 
 void setItems(Glib::RefPtr<Gtk::StringList>& model, const std::vector<Glib::ustring>& items) {
     model->splice(0, model->get_n_items(), items);
@@ -75,8 +84,18 @@ BrowserScreen::BrowserScreen(AppContext& ctx, std::function<void(const std::stri
 
     // Transient messages at the bottom.
     toastText_.set_wrap(true);
-    toastText_.add_css_class("pelmora-toast");
-    toast_.set_child(toastText_);
+    toastBox_.add_css_class("pelmora-toast");
+    toastBox_.append(toastText_);
+    toastOpen_.set_label("Open");
+    toastOpen_.set_visible(false);
+    toastOpen_.signal_clicked().connect([this] {
+        // The desktop's own application for the file (a PDF viewer for a confirmation).
+        auto file = Gio::File::create_for_path(toastFile_);
+        Gio::AppInfo::launch_default_for_uri(file->get_uri());
+        toast_.set_reveal_child(false);
+    });
+    toastBox_.append(toastOpen_);
+    toast_.set_child(toastBox_);
     toast_.set_transition_type(Gtk::RevealerTransitionType::SLIDE_UP);
     toast_.set_halign(Gtk::Align::CENTER);
     toast_.set_valign(Gtk::Align::END);
@@ -167,6 +186,12 @@ Gtk::Widget& BrowserScreen::buildFavoritesBar() {
     siteItems_ = Gtk::StringList::create({});
     sitePicker_.set_model(siteItems_);
     useEllipsizingItems(sitePicker_);
+    // Choosing the site that is already selected changes no selection, so the drop-down says
+    // nothing; the press on its item in the list opens the site again.
+    sitePicker_.set_list_factory(ellipsizingItems([this](guint position) {
+        if (position != sitePicker_.get_selected() || position >= siteUrls_.size()) return;
+        state_->run(state_->selectSite(siteUrls_[position]), "opening a site again");
+    }));
     sitePicker_.set_hexpand(true);
     sitePicker_.set_tooltip_text("Popular visa / arrival links");
     sitePicker_.property_selected().signal_changed().connect([this] {
@@ -216,7 +241,10 @@ Gtk::Widget& BrowserScreen::buildToolbar() {
         state_->run(state_->_go(), "loading an address");
     });
     address_.signal_changed().connect([this] {
-        if (!drawing_) state_->setAddressField(address_.get_text());
+        if (drawing_) return;
+        state_->setAddressField(address_.get_text());
+        // What the bar shows now: a load of the address drawn before must still be drawn.
+        drawnAddress_ = state_->addressField();
     });
     bar->append(address_);
 
@@ -396,6 +424,10 @@ void BrowserScreen::showWebViewIfReady() {
          .onWebProcessTerminated =
              [weak](std::string reason) {
                  if (auto s = weak.lock()) s->onWebProcessTerminated(reason);
+             },
+         .onDownload =
+             [weak](std::shared_ptr<Download> download) {
+                 if (auto s = weak.lock()) s->run(s->_saveDownload(std::move(download)), "saving a download");
              }});
     webView_ = Glib::wrap(raw);
     webView_->set_hexpand(true);
@@ -404,8 +436,18 @@ void BrowserScreen::showWebViewIfReady() {
     page_.set_visible_child("web");
 }
 
+void BrowserScreen::showSavedFileToast(const std::string& text, const std::string& path) {
+    showToast(text);
+    toastFile_ = path;
+    toastOpen_.set_visible(true);
+    // Only a toast with a button takes clicks; a plain one lets them through to the page.
+    toast_.set_can_target(true);
+}
+
 void BrowserScreen::showToast(const std::string& text) {
     toastText_.set_text(text);
+    toastOpen_.set_visible(false);
+    toast_.set_can_target(false);
     toast_.set_reveal_child(true);
     toastTimer_.disconnect();
     toastTimer_ = Glib::signal_timeout().connect_seconds(

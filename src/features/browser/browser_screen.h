@@ -23,6 +23,7 @@ public:
     // BrowserView
     void redraw() override;
     void showToast(const std::string& text) override;
+    void showSavedFileToast(const std::string& text, const std::string& path) override;
     Task<std::optional<bool>> showDialog(DialogSpec spec) override;
     Task<void> showBottomPanel(std::string title, std::string text) override;
     Task<std::optional<PassportProfile>> editProfile(std::string title, ProfileEditorModel editor) override;
@@ -59,7 +60,10 @@ private:
     Gtk::Widget* webView_ = nullptr;
 
     Gtk::Revealer toast_;
+    Gtk::Box toastBox_{Gtk::Orientation::HORIZONTAL, 12};
     Gtk::Label toastText_;
+    Gtk::Button toastOpen_;
+    std::string toastFile_;
     sigc::connection toastTimer_;
 
     Gtk::Box panelShade_;

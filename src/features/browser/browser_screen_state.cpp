@@ -1,5 +1,7 @@
 #include "features/browser/browser_screen_state.h"
 
+#include <exception>
+
 #include "core/calendar.h"
 #include "core/spawn.h"
 #include "core/text.h"
@@ -32,6 +34,7 @@ BrowserScreenState::BrowserScreenState(StateScope& scope, PlatformServices& plat
       profileCreation_(*this, platform),
       profileEditing_(*this),
       autofillCommand_(*this),
+      downloads_(*this, platform),
       pageFeatures_{&cookieSnapshots_, &savedLogins_, &tdacPhoneCapture_, &savedLoginFill_} {}
 
 void BrowserScreenState::start() {
@@ -122,10 +125,15 @@ Task<void> BrowserScreenState::_loadLauncherDefaults() {
         addressField_ = *open;
         if (auto parsed = Url::parse(trim(*open))) currentUri_ = *parsed;
     }
+    // Only a web view that is already there needs the address: one that this redraw creates
+    // opens it as its first request.
+    const bool hadWebView = webViewController_ != nullptr;
     webViewReady_ = true;
     if (!loaded.failure.empty()) status_ = "Could not read the startup bookmark: " + loaded.failure;
+    if (auto moved = platform_.keyValueStores ? platform_.keyValueStores->damagedFileMovedTo() : std::nullopt)
+        status_ = "The store was damaged: moved it to " + *moved + " and started a new one";
     redraw();
-    if (webViewController_ && open) co_await _go();
+    if (hadWebView && open) co_await _go();
 }
 
 // --- Browser ---
@@ -133,10 +141,12 @@ Task<void> BrowserScreenState::_loadLauncherDefaults() {
 Task<void> BrowserScreenState::_go() {
     auto parsed = Url::parse(trim(addressField_));
     if (!parsed) co_return;
-    if (auto id = activeProfileId()) co_await cookieSnapshots_.store().restoreFor(*id, parsed->text());
+    // A store that cannot give the cookies must not keep the page from loading.
+    auto failure = co_await cookieSnapshots_.restoreActiveFor(parsed->text());
     if (webViewController_) co_await webViewController_->loadUrl(parsed->text());
     currentUri_ = *parsed;
-    redraw();
+    if (failure.empty()) redraw();
+    else setStatus(failure);
 }
 
 void BrowserScreenState::openUrl(const std::string& url) {
@@ -146,11 +156,27 @@ void BrowserScreenState::openUrl(const std::string& url) {
 }
 
 Task<void> BrowserScreenState::switchProfile(std::optional<std::string> id) {
-    if (!id) co_return;
+    // Choosing the profile that is already active changes nothing.
+    if (!id || id == activeProfileId()) co_return;
     scope_.activeProfileIdProvider().set(*id);
-    co_await cookieSnapshots_.store().restoreFor(*id, currentUri_.text());
+    // The previous profile's cookies were saved by its last page load; none of them may stay
+    // for the new traveller, on any site.
+    std::vector<std::string> unrestored;
+    std::string failure;
+    try {
+        unrestored = co_await cookieSnapshots_.store().replaceAllWith(*id);
+    } catch (const std::exception& e) {
+        failure = e.what();
+    }
+    if (!failure.empty()) {
+        // Reloading now could show the new traveller the previous one's sign-ins.
+        setStatus("Switched profile, but its cookies could not be set: " + failure);
+        co_return;
+    }
     if (webViewController_) co_await webViewController_->reload();
-    setStatus("Switched profile");
+    std::string hosts;
+    for (const auto& h : unrestored) hosts += (hosts.empty() ? "" : ", ") + h;
+    setStatus(hosts.empty() ? "Switched profile" : "Switched profile; could not restore its cookies for " + hosts);
 }
 
 Task<void> BrowserScreenState::onWebViewCreated(std::shared_ptr<WebViewController> controller) {
@@ -181,7 +207,11 @@ Task<void> BrowserScreenState::onPageLoadFinished(std::optional<std::string> url
     canGoBack_ = back;
     canGoForward_ = forward;
     redraw();
-    for (PageFeature* feature : pageFeatures_) co_await feature->onPageLoaded(controller, *url);
+    for (PageFeature* feature : pageFeatures_) {
+        // A screen that went during the previous step may have taken its profiles with it.
+        if (!shown()) co_return;
+        co_await feature->onPageLoaded(controller, *url);
+    }
 }
 
 Task<void> BrowserScreenState::goBack() {

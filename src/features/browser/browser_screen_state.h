@@ -13,6 +13,7 @@
 //   ProfileCreation   "Create profile" (owns PassportOcrService)
 //   ProfileEditing    "Edit profile" on the active profile
 //   AutofillCommand   "Autofill" and its debug report
+//   Downloads         where each download goes, its progress and its end
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,6 +26,7 @@
 #include "features/browser/autofill_command.h"
 #include "features/browser/browser_view.h"
 #include "features/browser/cookie_snapshots.h"
+#include "features/browser/downloads.h"
 #include "features/browser/launcher_defaults.h"
 #include "features/browser/page_feature.h"
 #include "features/browser/profile_creation.h"
@@ -72,6 +74,7 @@ public:
     ProfileCreation& profileCreation() { return profileCreation_; }
     ProfileEditing& profileEditing() { return profileEditing_; }
     AutofillCommand& autofillCommand() { return autofillCommand_; }
+    Downloads& downloads() { return downloads_; }
 
     // --- Lifecycle ---
     // Selects the first site and starts reading the startup bookmark (not awaited).
@@ -123,6 +126,7 @@ public:
     Task<void> _createProfile() { return profileCreation_._createProfile(); }
     Task<void> _autoFill(ProfilePtr profile) { return autofillCommand_._autoFill(std::move(profile)); }
     Task<void> _editActiveProfile() { return profileEditing_._editActiveProfile(); }
+    Task<void> _saveDownload(std::shared_ptr<Download> d) { return downloads_._saveDownload(std::move(d)); }
 
 private:
     StateScope& scope_;
@@ -150,6 +154,7 @@ private:
     ProfileCreation profileCreation_;
     ProfileEditing profileEditing_;
     AutofillCommand autofillCommand_;
+    Downloads downloads_;
     // In the order the screen calls them: handlers, web view creation, page load.
     std::vector<PageFeature*> pageFeatures_;
 };

@@ -22,6 +22,8 @@ public:
     virtual void redraw() = 0;
     // A transient message at the bottom of the window.
     virtual void showToast(const std::string& text) = 0;
+    // The same with an "Open" button that opens the file at `path` in the desktop's application.
+    virtual void showSavedFileToast(const std::string& text, const std::string& path) = 0;
     // A modal dialog: true for accept, false for cancel, nothing when dismissed otherwise.
     virtual Task<std::optional<bool>> showDialog(DialogSpec spec) = 0;
     // A modal panel from the bottom with a title and selectable text; completes when dismissed.

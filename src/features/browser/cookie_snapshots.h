@@ -9,6 +9,7 @@ namespace pelmora {
 
 // Keeps each profile's cookies: restores the active profile's snapshot when the web view is
 // created, saves it after every page load. Owns the screen's ProfileCookieStore.
+// A snapshot that cannot be restored is reported in the status; browsing goes on.
 class CookieSnapshots : public PageFeature {
 public:
     CookieSnapshots(BrowserScreenContext& screen, std::shared_ptr<KeyValueStoreFactory> kv,
@@ -16,6 +17,11 @@ public:
         : screen_(screen), store_(std::move(kv), std::move(jar)) {}
 
     ProfileCookieStore& store() { return store_; }
+
+    // Restores the active profile's cookies for the page. A failure does not end the caller's
+    // flow (the page loads all the same): it comes back as the status text that says so, or
+    // empty text.
+    Task<std::string> restoreActiveFor(std::string pageUrl);
 
     Task<void> onWebViewCreated(std::shared_ptr<WebViewController> controller) override;
     Task<void> onPageLoaded(std::shared_ptr<WebViewController> controller, std::string url) override;

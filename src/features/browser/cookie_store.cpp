@@ -1,8 +1,13 @@
 #include "features/browser/cookie_store.h"
 
-#include <chrono>
-#include <stdexcept>
+#include <glib.h>
 
+#include <chrono>
+#include <optional>
+#include <stdexcept>
+#include <utility>
+
+#include "core/gobject_ptr.h"
 #include "core/json_text.h"
 #include "core/url.h"
 
@@ -12,21 +17,55 @@ namespace {
 using nlohmann::json;
 using nlohmann::ordered_json;
 
+// A member that holds text of other bytes than UTF-8 gets a twin with this suffix.
+constexpr const char* kBytesSuffix = "Base64";
+
+bool isUtf8(const std::string& s) { return g_utf8_validate_len(s.data(), s.size(), nullptr); }
+
+std::string base64(const std::string& bytes) {
+    return GCharPtr(g_base64_encode(reinterpret_cast<const guchar*>(bytes.data()), bytes.size())).get();
+}
+
+std::string unbase64(const std::string& text) {
+    gsize size = 0;
+    std::unique_ptr<guchar, GFreeWith<g_free>> bytes(g_base64_decode(text.c_str(), &size));
+    return std::string(reinterpret_cast<const char*>(bytes.get()), size);
+}
+
+// JSON text must be UTF-8: other bytes become U+FFFD in the written text, so that the snapshot
+// can be written at all.
+std::string readable(const std::string& s) {
+    if (isUtf8(s)) return s;
+    return GCharPtr(g_utf8_make_valid(s.data(), static_cast<gssize>(s.size()))).get();
+}
+
 ordered_json toJson(const Cookie& c) {
     ordered_json o;
-    o["name"] = c.name;
-    o["value"] = c.value;
-    o["domain"] = c.domain ? ordered_json(*c.domain) : ordered_json(nullptr);
-    o["path"] = c.path ? ordered_json(*c.path) : ordered_json(nullptr);
+    o["name"] = readable(c.name);
+    o["value"] = readable(c.value);
+    o["domain"] = c.domain ? ordered_json(readable(*c.domain)) : ordered_json(nullptr);
+    o["path"] = c.path ? ordered_json(readable(*c.path)) : ordered_json(nullptr);
     o["expiresDate"] = c.expiresDateMs ? ordered_json(*c.expiresDateMs) : ordered_json(nullptr);
     o["isSecure"] = c.isSecure;
     o["isHttpOnly"] = c.isHttpOnly;
+    // Servers may send any bytes: those are kept exactly beside their readable form.
+    const std::pair<const char*, const std::optional<std::string>> texts[] = {
+        {"name", c.name}, {"value", c.value}, {"domain", c.domain}, {"path", c.path}};
+    for (const auto& [member, text] : texts)
+        if (text && !isUtf8(*text)) o[std::string(member) + kBytesSuffix] = base64(*text);
     return o;
 }
 
 bool isJsonTrue(const json& o, const char* key) {
     auto it = o.find(key);
     return it != o.end() && it->is_boolean() && it->get<bool>();
+}
+
+// The member's text, or the exact bytes of its twin when it has one.
+std::optional<std::string> textOf(const json& element, const char* member) {
+    auto bytes = element.find(std::string(member) + kBytesSuffix);
+    if (bytes != element.end() && bytes->is_string()) return unbase64(bytes->get<std::string>());
+    return memberText(element, member);
 }
 
 // One day from now in whole milliseconds since the epoch, rounded down.
@@ -56,13 +95,15 @@ Task<void> ProfileCookieStore::restoreFor(std::string profileId, std::string pag
     auto text = co_await store->getString(key);
     if (!text || text->empty()) co_return;
 
-    json snapshot = json::parse(*text);
+    // The parser's own message quotes the text near the fault: a cookie value, perhaps a session's.
+    json snapshot = json::parse(*text, nullptr, false);
+    if (snapshot.is_discarded()) throw std::runtime_error("cookie snapshot " + key + " is not valid JSON");
     if (!snapshot.is_array()) throw std::runtime_error("cookie snapshot " + key + " is not a JSON array");
     const std::int64_t fallback = fallbackExpiryMs();
     for (const auto& element : snapshot) {
         if (!element.is_object())
             throw std::runtime_error("cookie snapshot " + key + " holds an element that is not an object");
-        auto name = memberText(element, "name");
+        auto name = textOf(element, "name");
         if (!name || name->empty()) continue;
         Cookie c;
         c.name = *name;
@@ -70,13 +111,33 @@ Task<void> ProfileCookieStore::restoreFor(std::string profileId, std::string pag
         c.expiresDateMs = expires != element.end() && expires->is_number_integer()
                               ? expires->get<std::int64_t>()
                               : fallback;
-        c.value = memberText(element, "value").value_or("");
-        c.domain = memberText(element, "domain");
-        c.path = memberText(element, "path").value_or("/");
+        c.value = textOf(element, "value").value_or("");
+        c.domain = textOf(element, "domain");
+        c.path = textOf(element, "path").value_or("/");
         c.isSecure = isJsonTrue(element, "isSecure");
         c.isHttpOnly = isJsonTrue(element, "isHttpOnly");
         co_await jar_->setCookie(pageUrl, std::move(c));
     }
+}
+
+Task<std::vector<std::string>> ProfileCookieStore::replaceAllWith(std::string profileId) {
+    std::vector<std::string> failed;
+    if (!jar_) co_return failed;
+    co_await jar_->removeAllCookies();
+    if (profileId.empty()) co_return failed;
+    const std::string prefix = keyFor(profileId, "");
+    auto store = co_await kv_->open();
+    for (const auto& key : co_await store->keysWithPrefix(prefix)) {
+        const std::string host = key.substr(prefix.size());
+        const std::string page = "https://" + host + "/";
+        try {
+            co_await restoreFor(profileId, page);
+        } catch (const std::exception&) {
+            // One unusable snapshot must not keep the profile's other sites signed out.
+            failed.push_back(host);
+        }
+    }
+    co_return failed;
 }
 
 }  // namespace pelmora

@@ -13,7 +13,7 @@ std::string literal(const std::string& s) { return nlohmann::json(s).dump(-1, ' 
 std::string loginFillScript(const SavedCredential& login) {
     std::string fn(embeddedFile("src/features/browser/hooks/login_fill.js"));
     while (!fn.empty() && (fn.back() == '\n' || fn.back() == ' ' || fn.back() == ';')) fn.pop_back();
-    return fn + "(" + literal(login.username) + ", " + literal(login.password) + ", " + literal(login.host) + ");";
+    return fn + "(" + literal(login.username) + ", " + literal(login.password) + ", " + literal(login.origin) + ");";
 }
 
 }  // namespace pelmora

@@ -5,7 +5,7 @@
 
 namespace pelmora {
 
-// The login fill script for one saved login: user name, password and host are written into it
+// The login fill script for one saved login: user name, password and origin are written into it
 // as JSON string literals. Its completion value is true when it filled the form.
 std::string loginFillScript(const SavedCredential& login);
 

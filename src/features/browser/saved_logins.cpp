@@ -35,11 +35,19 @@ Task<void> SavedLogins::_onCredentialSubmitted(std::string username, std::string
     auto url = Url::parse(pageUrl);
     if (!url || url->host().empty()) co_return;
     const std::string host = url->host();
-    // Only ever asked for, and saved under, the host of the page the user is on.
-    if (host != screen_.currentUri().host()) co_return;
+    const std::string origin = url->origin();
+    // Only ever asked for, and saved under, the origin of the page the user is on.
+    if (origin != screen_.currentUri().origin()) co_return;
+    // One question at a time: a page that submits in a loop must not stack dialogs.
+    if (asking_) co_return;
+    asking_ = true;
+    struct Asked {
+        bool& asking;
+        ~Asked() { asking = false; }
+    } asked{asking_};
 
     try {
-        auto saved = co_await store_.read(host, *profileId);
+        auto saved = co_await store_.read(origin, *profileId);
         if (saved && saved->username == username && saved->password == password) co_return;
         if (!screen_.shown()) co_return;
         // Named, not braced in the call: GCC 12 destroys a braced temporary inside co_await twice.
@@ -51,7 +59,7 @@ Task<void> SavedLogins::_onCredentialSubmitted(std::string username, std::string
         };
         auto answer = co_await screen_.view()->showDialog(std::move(ask));
         if (answer != true) co_return;
-        co_await store_.save(host, std::move(password), *profileId, username);
+        co_await store_.save(origin, std::move(password), *profileId, username);
     } catch (const SecretStoreUnavailable&) {
         // Never kept in plain text instead.
         if (screen_.shown())
@@ -75,9 +83,12 @@ Task<void> SavedLoginFill::_autofillLoginIfSaved(std::shared_ptr<WebViewControll
     auto profileId = screen_.activeProfileId();
     if (!profileId) co_return;
     auto url = Url::parse(pageUrl);
-    if (!url || !_looksLikeLoginPage(*url)) co_return;
-    auto login = co_await store_.read(url->host(), *profileId);
+    // Never over plain http: a network that redirects there would be handed the password.
+    if (!url || url->scheme() != "https" || !_looksLikeLoginPage(*url)) co_return;
+    auto login = co_await store_.read(url->origin(), *profileId);
     if (!login) co_return;
+    // A switch during the keyring read must not fill the previous traveller's login.
+    if (!screen_.shown() || screen_.activeProfileId() != profileId) co_return;
     ScriptValue filled;
     try {
         filled = co_await controller->evaluateJavascript(loginFillScript(*login));

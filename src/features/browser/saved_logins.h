@@ -9,7 +9,8 @@
 namespace pelmora {
 
 // Login capture: a hook in every page posts submitted logins to "pelmoraCredentialsSubmit";
-// the user is asked before one is saved for the active profile. Owns the screen's
+// the user is asked, one question at a time, before one is saved for the active profile and
+// the page's origin. Owns the screen's
 // ProfileCredentialStore, which SavedLoginFill reads.
 class SavedLogins : public PageFeature {
 public:
@@ -29,10 +30,11 @@ public:
 private:
     BrowserScreenContext& screen_;
     ProfileCredentialStore store_;
+    bool asking_ = false;  // a "Save password?" question is open
 };
 
-// Login fill: on a page that looks like a login page, fills the active profile's saved login
-// for the page's host. Runs last after a page load, after the other page hooks.
+// Login fill: on an https page that looks like a login page, fills the active profile's saved
+// login for the page's origin. Runs last after a page load, after the other page hooks.
 class SavedLoginFill : public PageFeature {
 public:
     SavedLoginFill(BrowserScreenContext& screen, ProfileCredentialStore& store) : screen_(screen), store_(store) {}

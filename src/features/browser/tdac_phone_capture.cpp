@@ -1,5 +1,8 @@
 #include "features/browser/tdac_phone_capture.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include "core/embedded.h"
 #include "core/json_text.h"
 #include "core/site_hosts.h"
@@ -20,8 +23,17 @@ Task<void> TdacPhoneCapture::onPageLoaded(std::shared_ptr<WebViewController> con
 }
 
 bool TdacPhoneCapture::_looksLikeTdacArrival(const Url& url) {
-    std::string text = lowerAscii(url.text());
-    return text.find(lowerAscii(hosts::kTdac)) != std::string::npos && text.find("arrival-card") != std::string::npos;
+    // The parsed host, not the text: "https://evil.example/?tdac.immigration.go.th/arrival-card"
+    // holds both words too.
+    return lowerAscii(url.scheme()) == "https" && url.host() == lowerAscii(hosts::kTdac) &&
+           lowerAscii(url.path()).find("arrival-card") != std::string::npos;
+}
+
+bool TdacPhoneCapture::_looksLikePhoneNumber(const std::string& number) {
+    if (number.size() < 6 || number.size() > 20) return false;
+    return std::all_of(number.begin(), number.end(), [](unsigned char c) {
+        return std::isdigit(c) || c == ' ' || c == '+' || c == '-' || c == '(' || c == ')';
+    });
 }
 
 Task<void> TdacPhoneCapture::_injectTdacPhoneSubmitHook(std::shared_ptr<WebViewController> controller,
@@ -40,7 +52,7 @@ Task<void> TdacPhoneCapture::_onTdacPhoneSubmitted(std::string phone, std::strin
     auto profileId = screen_.activeProfileId();
     if (!profileId) co_return;
     std::string number = trim(phone);
-    if (number.empty()) co_return;
+    if (!_looksLikePhoneNumber(number)) co_return;
     auto url = Url::parse(pageUrl);
     if (!url || !_looksLikeTdacArrival(*url)) co_return;
     screen_.scope().profilesProvider().addPhoneNumber(*profileId, number);

@@ -19,7 +19,10 @@ public:
 
     Task<void> _injectTdacPhoneSubmitHook(std::shared_ptr<WebViewController> controller, std::string pageUrl);
     Task<void> _onTdacPhoneSubmitted(std::string phone, std::string pageUrl);
+    // https, the TDAC host itself, "arrival-card" in the path.
     static bool _looksLikeTdacArrival(const Url& url);
+    // 6 to 20 characters, each a digit, a space, "+", "-" or a parenthesis.
+    static bool _looksLikePhoneNumber(const std::string& number);
 
 private:
     BrowserScreenContext& screen_;

@@ -12,6 +12,7 @@ class GtkFileDialog : public FileDialog {
 public:
     explicit GtkFileDialog(std::function<GtkWindow*()> parent = {}) : parent_(std::move(parent)) {}
     Task<std::optional<std::string>> openFile(std::vector<FileTypeGroup> groups) override;
+    Task<std::optional<std::string>> saveFile(std::string name, std::string folder) override;
 
 private:
     std::function<GtkWindow*()> parent_;

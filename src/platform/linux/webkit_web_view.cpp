@@ -3,10 +3,12 @@
 #include <webkit/webkit.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "core/gio_async.h"
 #include "core/glib_error.h"
 #include "core/gobject_ptr.h"
+#include "core/paths.h"
 
 namespace pelmora {
 namespace {
@@ -38,6 +40,69 @@ template <typename Fn, typename Callback> void connectOwned(gpointer instance, c
 void freeCookieList(GList* list) { g_list_free_full(list, reinterpret_cast<GDestroyNotify>(soup_cookie_free)); }
 
 const char* worldOrNull(const std::string& w) { return w.empty() ? nullptr : w.c_str(); }
+
+// A hook's message is a user name, a password, a phone number and the page's address; more
+// than this is not one of ours, and is dropped before it is parsed.
+constexpr std::size_t kMaxMessageBytes = 8 * 1024;
+
+// The posted value as JSON, or nothing when it is undefined, not JSON or too large.
+std::optional<nlohmann::json> messageOf(JSCValue* v) {
+    if (!v || jsc_value_is_undefined(v)) return std::nullopt;
+    GCharPtr text(jsc_value_to_json(v, 0));
+    if (!text || std::strlen(text.get()) > kMaxMessageBytes) return std::nullopt;
+    auto parsed = nlohmann::json::parse(text.get(), nullptr, false);
+    if (parsed.is_discarded()) return std::nullopt;
+    return parsed;
+}
+
+// A WebKit download: holds it until it is given a file or cancelled. The events' owner is kept
+// on the download object itself, so they live exactly as long as it.
+class WebKitDownloadHandle : public Download {
+public:
+    explicit WebKitDownloadHandle(WebKitDownload* d, std::string suggested)
+        : download_(GObjectPtr<WebKitDownload>::ref(d)), suggested_(std::move(suggested)) {}
+    ~WebKitDownloadHandle() override {
+        // Nobody chose a file: the download must not wait for ever.
+        if (!decided_) webkit_download_cancel(download_.get());
+    }
+    std::string suggestedName() const override { return suggested_; }
+    void saveTo(std::string path, DownloadEvents events) override {
+        if (decided_) return;
+        decided_ = true;
+        auto* owned = new DownloadEvents(std::move(events));
+        g_object_set_data_full(G_OBJECT(download_.get()), "pelmora-events", owned,
+                               [](gpointer d) { delete static_cast<DownloadEvents*>(d); });
+        g_signal_connect(download_.get(), "received-data", G_CALLBACK(+[](WebKitDownload* d, guint64, gpointer e) {
+                             auto* ev = static_cast<DownloadEvents*>(e);
+                             if (ev->progress) ev->progress(webkit_download_get_estimated_progress(d));
+                         }),
+                         owned);
+        g_signal_connect(download_.get(), "failed", G_CALLBACK(+[](WebKitDownload* d, GError* err, gpointer e) {
+                             auto* ev = static_cast<DownloadEvents*>(e);
+                             g_object_set_data(G_OBJECT(d), "pelmora-failed", GINT_TO_POINTER(1));
+                             if (ev->failed) ev->failed(err && err->message ? err->message : "unknown error");
+                         }),
+                         owned);
+        g_signal_connect(download_.get(), "finished", G_CALLBACK(+[](WebKitDownload* d, gpointer e) {
+                             auto* ev = static_cast<DownloadEvents*>(e);
+                             // "finished" follows "failed" too.
+                             if (!g_object_get_data(G_OBJECT(d), "pelmora-failed") && ev->finished) ev->finished();
+                         }),
+                         owned);
+        webkit_download_set_allow_overwrite(download_.get(), TRUE);
+        webkit_download_set_destination(download_.get(), path.c_str());
+    }
+    void cancel() override {
+        if (decided_) return;
+        decided_ = true;
+        webkit_download_cancel(download_.get());
+    }
+
+private:
+    GObjectPtr<WebKitDownload> download_;
+    std::string suggested_;
+    bool decided_ = false;
+};
 
 }  // namespace
 
@@ -120,8 +185,9 @@ void WebKitWebViewController::addScriptMessageHandler(std::string name, MessageH
     h->signalId = g_signal_connect(m, detailed.c_str(),
                                    G_CALLBACK(+[](WebKitUserContentManager*, JSCValue* v, gpointer d) {
                                        auto* self = static_cast<Handler*>(d);
+                                       // Nothing usable reaches the handler as an empty list.
                                        std::vector<nlohmann::json> args;
-                                       if (auto j = toScriptValue(v)) args.push_back(std::move(*j));
+                                       if (auto m = messageOf(v)) args.push_back(std::move(*m));
                                        self->fn(args);
                                    }),
                                    h.get());
@@ -181,9 +247,33 @@ Task<void> WebKitCookieJar::setCookie(std::string url, Cookie cookie) {
         });
 }
 
+Task<void> WebKitCookieJar::removeAllCookies() {
+    WebKitWebsiteDataManager* data = webkit_network_session_get_website_data_manager(session_);
+    co_await gioAsync<void>(
+        [&](GAsyncReadyCallback cb, gpointer d) {
+            webkit_website_data_manager_clear(data, WEBKIT_WEBSITE_DATA_COOKIES, 0, nullptr, cb, d);
+        },
+        [](GObject* manager, GAsyncResult* r) {
+            GError* err = nullptr;
+            if (!webkit_website_data_manager_clear_finish(WEBKIT_WEBSITE_DATA_MANAGER(manager), r, &err))
+                throw GLibError(err);
+        });
+}
+
+namespace {
+
+// WebKit's cache, local storage and IndexedDB under the app's own folders (mode 0700), not
+// WebKit's shared defaults. Cookies stay in memory: the profiles' snapshots keep them.
+WebKitNetworkSession* appSession() {
+    const std::string data = privateDir(dataDir() + "/webkit");
+    const std::string cache = privateDir(cacheDir() + "/webkit");
+    return webkit_network_session_new(data.c_str(), cache.c_str());
+}
+
+}  // namespace
+
 WebKitWebViewFactory::WebKitWebViewFactory(bool ephemeral)
-    : session_(ephemeral ? webkit_network_session_new_ephemeral()
-                         : WEBKIT_NETWORK_SESSION(g_object_ref(webkit_network_session_get_default()))) {}
+    : session_(ephemeral ? webkit_network_session_new_ephemeral() : appSession()) {}
 
 WebKitWebViewFactory::~WebKitWebViewFactory() { g_object_unref(session_); }
 
@@ -213,6 +303,23 @@ WebKitWebView* WebKitWebViewFactory::makeView(WebViewCallbacks callbacks,
                 (*static_cast<Fn*>(d))(reason);
             },
             Fn(std::move(callbacks.onWebProcessTerminated)));
+    }
+    if (callbacks.onDownload) {
+        using Fn = std::function<void(std::shared_ptr<Download>)>;
+        // Downloads belong to the session; only this view's page starts them.
+        connectOwned(
+            session_, "download-started",
+            +[](WebKitNetworkSession*, WebKitDownload* download, gpointer d) {
+                // The destination is decided later, after the save dialog: returning TRUE holds it.
+                g_signal_connect(download, "decide-destination",
+                                 G_CALLBACK(+[](WebKitDownload* dl, const char* suggested, gpointer fn) -> gboolean {
+                                     std::string name = suggested ? suggested : "";
+                                     (*static_cast<Fn*>(fn))(std::make_shared<WebKitDownloadHandle>(dl, name));
+                                     return TRUE;
+                                 }),
+                                 d);
+            },
+            Fn(std::move(callbacks.onDownload)));
     }
     return view;
 }

@@ -40,6 +40,7 @@ public:
     ~WebKitCookieJar() override;
     Task<std::vector<Cookie>> getCookies(std::string url) override;
     Task<void> setCookie(std::string url, Cookie cookie) override;
+    Task<void> removeAllCookies() override;
 
 private:
     WebKitNetworkSession* session_;

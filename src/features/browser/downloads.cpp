@@ -1,0 +1,93 @@
+#include "features/browser/downloads.h"
+
+#include <glib.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/gobject_ptr.h"
+#include "features/profiles/profile_providers.h"
+
+namespace pelmora {
+namespace {
+
+// One folder name from outside text (a passport's name): no separators, no "." or "..".
+std::string folderName(std::string name) {
+    for (char& c : name)
+        if (c == '/' || c == '\0') c = '_';
+    if (name.empty() || name == "." || name == "..") name = "_";
+    return name;
+}
+
+std::string baseName(const std::string& path) {
+    return GCharPtr(g_path_get_basename(path.c_str())).get();
+}
+
+}  // namespace
+
+std::string Downloads::folderFor(const std::string& displayName) {
+    const char* downloads = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
+    std::string folder = (downloads ? std::string(downloads) : std::string(g_get_home_dir()) + "/Downloads") + "/Pelmora";
+    if (!displayName.empty()) folder += "/" + folderName(displayName);
+    return folder;
+}
+
+Task<void> Downloads::_saveDownload(std::shared_ptr<Download> download) {
+    std::string name = download->suggestedName();
+    if (name.empty()) name = "download";
+    auto profile = resolveActiveProfile(screen_.scope().profilesProvider().get(), screen_.activeProfileId());
+    const std::string folder = folderFor(profile ? profile->displayName() : "");
+    // The dialog opens in the traveller's folder, so it must be there; when it cannot be made
+    // the dialog opens wherever the toolkit starts.
+    g_mkdir_with_parents(folder.c_str(), 0700);
+    std::optional<std::string> path;
+    std::string failure;
+    try {
+        path = co_await platform_.fileDialog->saveFile(name, folder);
+    } catch (const std::exception& e) {
+        failure = e.what();
+    }
+    if (!failure.empty()) {
+        // Without a dialog nobody can say where the file goes: it is not kept anywhere.
+        download->cancel();
+        if (screen_.shown()) screen_.setStatus("Could not save " + name + ": " + failure);
+        co_return;
+    }
+    if (!path) {
+        download->cancel();
+        if (screen_.shown()) screen_.setStatus("Download of " + name + " cancelled");
+        co_return;
+    }
+    const std::string saved = baseName(*path);
+    // A download may end after the screen has gone: the events then find `alive` expired.
+    std::weak_ptr<BrowserScreenContext*> alive = self_;
+    const std::string file = *path;
+    auto screen = [alive]() -> BrowserScreenContext* {
+        auto self = alive.lock();
+        return self && (*self)->shown() ? *self : nullptr;
+    };
+    DownloadEvents events{
+        .progress =
+            [screen, saved](double fraction) {
+                auto* s = screen();
+                if (!s) return;
+                const int percent = static_cast<int>(std::lround(std::clamp(fraction, 0.0, 1.0) * 100));
+                s->setStatus("Downloading " + saved + ": " + std::to_string(percent) + "%");
+            },
+        .finished =
+            [screen, saved, file] {
+                auto* s = screen();
+                if (!s) return;
+                s->setStatus("Saved " + saved);
+                if (auto* v = s->view()) v->showSavedFileToast("Saved " + saved, file);
+            },
+        .failed =
+            [screen, saved](std::string reason) {
+                if (auto* s = screen()) s->setStatus("Download of " + saved + " failed: " + reason);
+            },
+    };
+    download->saveTo(file, std::move(events));
+    if (screen_.shown()) screen_.setStatus("Downloading " + saved);
+}
+
+}  // namespace pelmora
