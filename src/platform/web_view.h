@@ -86,6 +86,13 @@ public:
     virtual void cancel() = 0;
 };
 
+// Where the web view is and whether it is still loading, as it changes.
+struct PageLoadState {
+    std::optional<std::string> url;  // the document's address (redirects and history included)
+    bool loading = false;
+    double progress = 1.0;  // the engine's estimate, 0 to 1
+};
+
 struct WebViewCallbacks {
     std::function<void(std::shared_ptr<WebViewController>)> onCreated;
     std::function<void(std::optional<std::string> url)> onLoadFinished;
@@ -94,6 +101,8 @@ struct WebViewCallbacks {
     std::function<void(std::string reason)> onWebProcessTerminated = {};
     // A page started a download; nobody answering cancels it.
     std::function<void(std::shared_ptr<Download>)> onDownload = {};
+    // The address, the loading flag or the load's progress changed.
+    std::function<void(PageLoadState)> onLoadStateChanged = {};
 };
 
 // Makes the embedded web view: a widget (floating reference) that opens firstUrl,

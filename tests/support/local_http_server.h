@@ -15,6 +15,8 @@ public:
         std::string contentType = "text/html; charset=utf-8";
         std::string setCookie = {};  // a Set-Cookie header value, if any
         std::string disposition = {};  // a Content-Disposition header value, if any
+        std::string redirectTo = {};  // answers 302 with this Location instead
+        bool neverEnds = false;       // sends the body and keeps the response open: the load never finishes
     };
 
     LocalHttpServer() : server_(soup_server_new(nullptr, nullptr)) {
@@ -55,13 +57,23 @@ private:
             soup_server_message_set_status(msg, 404, nullptr);
             return;
         }
+        SoupMessageHeaders* headers = soup_server_message_get_response_headers(msg);
         if (!it->second.setCookie.empty())
-            soup_message_headers_append(soup_server_message_get_response_headers(msg), "Set-Cookie",
-                                        it->second.setCookie.c_str());
+            soup_message_headers_append(headers, "Set-Cookie", it->second.setCookie.c_str());
         if (!it->second.disposition.empty())
-            soup_message_headers_append(soup_server_message_get_response_headers(msg), "Content-Disposition",
-                                        it->second.disposition.c_str());
+            soup_message_headers_append(headers, "Content-Disposition", it->second.disposition.c_str());
+        if (!it->second.redirectTo.empty()) {
+            soup_server_message_set_redirect(msg, 302, it->second.redirectTo.c_str());
+            return;
+        }
         soup_server_message_set_status(msg, 200, nullptr);
+        if (it->second.neverEnds) {
+            soup_message_headers_set_encoding(headers, SOUP_ENCODING_CHUNKED);
+            soup_message_headers_replace(headers, "Content-Type", it->second.contentType.c_str());
+            soup_message_body_append(soup_server_message_get_response_body(msg), SOUP_MEMORY_COPY,
+                                     it->second.body.data(), it->second.body.size());
+            return;  // never completed
+        }
         soup_server_message_set_response(msg, it->second.contentType.c_str(), SOUP_MEMORY_COPY,
                                          it->second.body.data(), it->second.body.size());
     }

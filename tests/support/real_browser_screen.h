@@ -62,10 +62,12 @@ struct RealScreen {
         window.set_child(*screen);
         window.present();
     }
+    // Until the page at `url` has finished loading.
     bool waitForPage(const std::string& url) {
         using namespace std::chrono_literals;
+        const auto& state = screen->state();
         return pumpUntil(
-            [&] { return screen->state().currentUri().text() == url && screen->state().addressField() == url; }, 20s);
+            [&] { return state.currentUri().text() == url && state.addressField() == url && !state.loading(); }, 20s);
     }
     // The one button on the screen whose label (or accessible label) is `label`.
     Gtk::Button* button(const std::string& label) {

@@ -507,3 +507,53 @@ TEST(BrowserScreenStateProfiles, TheStatusRowWarnsWhileAnExpiringPassportIsActiv
     h.setActiveProfile(std::string("nobody"));
     EXPECT_EQ(h.state->activeProfileWarning(), "") << "only the active profile's passport counts";
 }
+
+// The web view moves on its own (a redirect, history, a page that never finishes loading): the
+// bar and the current page follow it, and the status tells while it loads.
+TEST(LoadState, BarFollowsTheWebViewAndTheStatusTellsWhileLoading) {
+    Screen s(std::nullopt, true);
+    auto web = s.attachWebView();
+    web->back = true;
+    const std::string slow = url(hosts::kTdac, "/arrival-card/never-ends");
+    s.state->onLoadStateChanged({slow, true, 0.1});
+    EXPECT_EQ(s.state->addressField(), slow);
+    EXPECT_EQ(s.state->currentUri().text(), slow);
+    EXPECT_EQ(s.state->status(), std::string("Loading ") + hosts::kTdac + "...");
+    EXPECT_TRUE(s.state->loading());
+    EXPECT_DOUBLE_EQ(s.state->loadProgress(), 0.1);
+    ASSERT_TRUE(test::pumpUntil([&] { return s.state->canGoBack(); }, 5s));
+
+    // A redirect while loading: the status names the new host.
+    const std::string moved = "https://www.ica.gov.sg/moved";
+    s.state->onLoadStateChanged({moved, true, 0.5});
+    EXPECT_EQ(s.state->addressField(), moved);
+    EXPECT_EQ(s.state->status(), "Loading www.ica.gov.sg...");
+
+    s.state->onLoadStateChanged({moved, false, 1.0});
+    EXPECT_FALSE(s.state->loading());
+    EXPECT_EQ(s.state->status(), "Ready");
+}
+
+TEST(LoadState, AStatusWrittenDuringTheLoadStandsAfterIt) {
+    Screen s(std::nullopt, true);
+    s.attachWebView();
+    const std::string page = url(hosts::kTm30, "/tm30/list");
+    s.state->onLoadStateChanged({page, true, 0.2});
+    s.state->setStatus("Switched profile");
+    s.state->onLoadStateChanged({page, true, 0.6});
+    EXPECT_EQ(s.state->status(), "Switched profile");
+    s.state->onLoadStateChanged({page, false, 1.0});
+    EXPECT_EQ(s.state->status(), "Switched profile");
+}
+
+// Progress at the same address leaves what the user is typing in the bar.
+TEST(LoadState, TypingInTheBarSurvivesProgressOfTheSamePage) {
+    Screen s(std::nullopt, true);
+    s.attachWebView();
+    const std::string page = s.state->currentUri().text();
+    s.state->setAddressField("tdac.immig");
+    s.state->onLoadStateChanged({page, true, 0.4});
+    s.state->onLoadStateChanged({page, false, 1.0});
+    EXPECT_EQ(s.state->addressField(), "tdac.immig");
+    EXPECT_EQ(s.state->currentUri().text(), page);
+}

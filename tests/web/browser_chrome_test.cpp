@@ -47,3 +47,53 @@ TEST(BrowserChromeWeb, LookAlikeShowsTheWarningBarAndItsButtonOpensTheOfficialSi
     ASSERT_TRUE(test::pumpUntil([&] { return s.screen->state().currentUri().text() == official; }, 20s));
     EXPECT_FALSE(test::shownOnScreen(*text));
 }
+
+// A page that never finishes loading: the bar, the current page and the look-alike warning
+// follow the document really shown, and the status says it is still loading.
+TEST(BrowserChromeWeb, APageThatNeverFinishesIsTheOneInTheBar) {
+    const std::string tm30 = "http://tm30.immigration.go.th/tm30/";
+    const std::string stuck = "http://tdac-thailand-online.example/stuck";
+    RealScreen s(tm30);
+    s.server.serve("/tm30/", {"<title>TM30</title>"});
+    // Enough bytes for the engine to start showing the document before it ends.
+    s.server.serve("/stuck", {.body = "<title>Stuck</title><h1>Arrival card</h1>" + std::string(8192, ' '),
+                              .neverEnds = true});
+    s.show();
+    ASSERT_TRUE(s.waitForPage(tm30));
+    auto& state = s.screen->state();
+
+    test::runTask(state.webViewController()->loadUrl(stuck));  // as a link on the page would
+    ASSERT_TRUE(test::pumpUntil([&] { return state.currentUri().text() == stuck; }, 20s));
+    auto title = [&] { return test::runTask(state.webViewController()->evaluateJavascript("document.title", "")); };
+    ASSERT_TRUE(test::pumpUntil([&] { return title() == nlohmann::json("Stuck"); }, 20s));
+    EXPECT_TRUE(state.loading());
+    EXPECT_EQ(state.addressField(), stuck);
+    EXPECT_EQ(state.status(), "Loading tdac-thailand-online.example...");
+    auto entries = test::findWidgets<Gtk::Entry>(
+        *s.screen, [](Gtk::Entry& e) { return e.get_placeholder_text().raw() == "Search or enter address"; });
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0]->get_text().raw(), stuck);
+    EXPECT_NE(labelWithText(*s.screen, kTdacFree), nullptr);
+}
+
+// A redirect and the way back: the bar shows where the web view really is.
+TEST(BrowserChromeWeb, RedirectsAndHistoryMoveTheBar) {
+    const std::string start = "http://tm30.immigration.go.th/tm30/";
+    const std::string old = "http://tdac.immigration.go.th/old";
+    const std::string moved = "http://tdac.immigration.go.th/arrival-card";
+    RealScreen s(start);
+    s.server.serve("/tm30/", {"<title>TM30</title>"});
+    s.server.serve("/old", {.body = "", .redirectTo = "/arrival-card"});
+    s.server.serve("/arrival-card", {"<title>TDAC</title>"});
+    s.show();
+    ASSERT_TRUE(s.waitForPage(start));
+    auto& state = s.screen->state();
+    state.setAddressField(old);
+    test::runTask(state._go());
+    ASSERT_TRUE(s.waitForPage(moved));
+    ASSERT_TRUE(test::pumpUntil([&] { return !state.loading() && state.canGoBack(); }, 20s));
+    EXPECT_EQ(state.status(), "Ready");
+    test::runTask(state.goBack());
+    ASSERT_TRUE(s.waitForPage(start));
+    ASSERT_TRUE(test::pumpUntil([&] { return state.canGoForward(); }, 20s));
+}

@@ -409,7 +409,9 @@ void BrowserScreen::redraw() {
 }
 
 void BrowserScreen::showWebViewIfReady() {
-    if (!state_->webViewReady() || webView_ || !ctx_.platform.webViews) return;
+    if (!state_->webViewReady() || webView_ || creatingWebView_ || !ctx_.platform.webViews) return;
+    // The first load reports itself before create() returns, and redraws come back here.
+    creatingWebView_ = true;
     std::weak_ptr<BrowserScreenState> weak = state_;
     auto* raw = ctx_.platform.webViews->create(
         state_->addressField(),
@@ -428,7 +430,12 @@ void BrowserScreen::showWebViewIfReady() {
          .onDownload =
              [weak](std::shared_ptr<Download> download) {
                  if (auto s = weak.lock()) s->run(s->_saveDownload(std::move(download)), "saving a download");
+             },
+         .onLoadStateChanged =
+             [weak](PageLoadState page) {
+                 if (auto s = weak.lock()) s->onLoadStateChanged(std::move(page));
              }});
+    creatingWebView_ = false;
     webView_ = Glib::wrap(raw);
     webView_->set_hexpand(true);
     webView_->set_vexpand(true);

@@ -58,6 +58,7 @@ private:
     Gtk::Stack page_;
     Gtk::Spinner spinner_;
     Gtk::Widget* webView_ = nullptr;
+    bool creatingWebView_ = false;
 
     Gtk::Revealer toast_;
     Gtk::Box toastBox_{Gtk::Orientation::HORIZONTAL, 12};

@@ -214,6 +214,42 @@ Task<void> BrowserScreenState::onPageLoadFinished(std::optional<std::string> url
     }
 }
 
+void BrowserScreenState::onLoadStateChanged(PageLoadState page) {
+    const std::optional<Url> parsed = page.url ? Url::parse(*page.url) : std::nullopt;
+    const bool moved = parsed && parsed->text() != currentUri_.text();
+    if (moved) {
+        currentUri_ = *parsed;
+        addressField_ = *page.url;
+    }
+    const bool started = page.loading && !loading_;
+    const bool ended = !page.loading && loading_;
+    loading_ = page.loading;
+    loadProgress_ = page.progress;
+    if (loading_) {
+        // A status another flow wrote during the load stands.
+        if (!loadingStatus_ || status_ == *loadingStatus_) {
+            if (!loadingStatus_) statusBeforeLoading_ = status_;
+            loadingStatus_ = "Loading " + currentUri_.host() + "...";
+            status_ = *loadingStatus_;
+        }
+    } else if (loadingStatus_) {
+        if (status_ == *loadingStatus_) status_ = statusBeforeLoading_;
+        loadingStatus_.reset();
+    }
+    redraw();
+    if ((moved || started || ended) && webViewController_) run(readHistory(), "reading the history");
+}
+
+Task<void> BrowserScreenState::readHistory() {
+    auto controller = webViewController_;
+    const bool back = co_await controller->canGoBack();
+    const bool forward = co_await controller->canGoForward();
+    if (!shown()) co_return;
+    canGoBack_ = back;
+    canGoForward_ = forward;
+    redraw();
+}
+
 Task<void> BrowserScreenState::goBack() {
     if (webViewController_) co_await webViewController_->goBack();
 }

@@ -58,6 +58,8 @@ public:
     bool canGoBack() const { return canGoBack_; }
     bool canGoForward() const { return canGoForward_; }
     bool webViewReady() const { return webViewReady_; }
+    bool loading() const { return loading_; }
+    double loadProgress() const { return loadProgress_; }
     // The warning shown above a page whose host passes itself off as an official form's.
     std::optional<SiteWarning> siteWarning() const { return OfficialSiteGuard::lookAlike(currentUri_); }
 
@@ -114,6 +116,10 @@ public:
     Task<void> switchProfile(std::optional<std::string> id);
     Task<void> onWebViewCreated(std::shared_ptr<WebViewController> controller);
     Task<void> onPageLoadFinished(std::optional<std::string> url);
+    // The web view's own address and loading flag, as they change: the address bar and
+    // `currentUri` follow redirects, history and pages that never finish loading; while a page
+    // loads the status says so.
+    void onLoadStateChanged(PageLoadState page);
     Task<void> goBack();
     Task<void> goForward();
     Task<void> reload();
@@ -129,6 +135,8 @@ public:
     Task<void> _saveDownload(std::shared_ptr<Download> d) { return downloads_._saveDownload(std::move(d)); }
 
 private:
+    Task<void> readHistory();
+
     StateScope& scope_;
     PlatformServices& platform_;
     BrowserView* view_;
@@ -145,6 +153,10 @@ private:
     bool canGoBack_ = false;
     bool canGoForward_ = false;
     bool webViewReady_ = false;
+    bool loading_ = false;
+    double loadProgress_ = 1.0;
+    std::optional<std::string> loadingStatus_;  // the status this screen shows while a page loads
+    std::string statusBeforeLoading_;           // comes back when the load ends, unless replaced
 
     LauncherDefaults launcherDefaults_;
     CookieSnapshots cookieSnapshots_;

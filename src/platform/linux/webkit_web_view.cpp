@@ -292,6 +292,21 @@ WebKitWebView* WebKitWebViewFactory::makeView(WebViewCallbacks callbacks,
             },
             Fn(std::move(callbacks.onLoadFinished)));
     }
+    if (callbacks.onLoadStateChanged) {
+        using Fn = std::function<void(PageLoadState)>;
+        auto fn = std::make_shared<Fn>(std::move(callbacks.onLoadStateChanged));
+        for (const char* signal : {"notify::uri", "notify::is-loading", "notify::estimated-load-progress"})
+            connectOwned(
+                view, signal,
+                +[](WebKitWebView* v, GParamSpec*, gpointer d) {
+                    const char* u = webkit_web_view_get_uri(v);
+                    (**static_cast<std::shared_ptr<Fn>*>(d))(
+                        PageLoadState{u ? std::optional<std::string>(u) : std::nullopt,
+                                      static_cast<bool>(webkit_web_view_is_loading(v)),
+                                      webkit_web_view_get_estimated_load_progress(v)});
+                },
+                fn);
+    }
     if (callbacks.onWebProcessTerminated) {
         using Fn = std::function<void(std::string)>;
         connectOwned(
