@@ -56,6 +56,12 @@ struct RealScreen {
         ctx.platform.fileDialog = std::make_shared<FakeFileDialog>();
         ctx.initialUrl = std::move(firstUrl);
     }
+    // The screen goes first, and its flows that were waiting on the page end while the
+    // context they read is still there.
+    ~RealScreen() {
+        window.unset_child();
+        pumpFor(std::chrono::milliseconds(300));
+    }
     void show() {
         screen = Gtk::make_managed<BrowserScreen>(ctx, [](const std::string&) {});
         window.set_default_size(1280, 800);
