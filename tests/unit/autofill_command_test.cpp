@@ -140,7 +140,8 @@ INSTANTIATE_TEST_SUITE_P(
                     PageRow{"NoHost", "about:blank", "Autofilling ...", "Autofill unknown: 0 ok, 0 failed"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// The web view holds a look-alike's page while the screen still names the official one.
+// The web view holds a look-alike's page while the screen still names the official one: the status
+// names the page really there, and the refusal points to the official site.
 TEST_F(AutofillCommand, ALookAlikeIsRefusedWithTheOfficialAddress) {
     web->url = "https://tdac-thailand-online.example/apply";
     state->setDebugEnabled(true);
@@ -148,7 +149,7 @@ TEST_F(AutofillCommand, ALookAlikeIsRefusedWithTheOfficialAddress) {
     const std::string refusal =
         std::string("This is not the official site. The official TDAC arrival card is free: open ") + hosts::kTdac;
     EXPECT_TRUE(web->log.empty());
-    EXPECT_EQ(drawnStatuses, (std::vector<std::string>{std::string("Autofilling ") + hosts::kTdac + "...", refusal}));
+    EXPECT_EQ(drawnStatuses, (std::vector<std::string>{"Autofilling tdac-thailand-online.example...", refusal}));
     EXPECT_EQ(view.toasts, std::vector<std::string>{refusal});
     EXPECT_TRUE(view.panels.empty());
     EXPECT_TRUE(out.empty());

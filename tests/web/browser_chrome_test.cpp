@@ -1,8 +1,14 @@
 // The browser screen's own controls, used as a user would, over a real web view.
 #include <gtest/gtest.h>
 
+#include <webkit/webkit.h>
+
+#include <algorithm>
+#include <cstdio>
+
 #include "core/site_hosts.h"
 #include "support/real_browser_screen.h"
+#include "support/test_env.h"
 
 using namespace pelmora;
 using namespace std::chrono_literals;
@@ -15,6 +21,12 @@ const std::string kTdacFree =
 
 Gtk::Label* labelWithText(Gtk::Widget& root, const std::string& text) {
     auto found = test::findWidgets<Gtk::Label>(root, [&](Gtk::Label& l) { return l.get_text().raw() == text; });
+    return found.size() == 1 ? found[0] : nullptr;
+}
+
+Gtk::Button* autofillButton(Gtk::Widget& root) {
+    auto found =
+        test::findWidgets<Gtk::Button>(root, [](Gtk::Button& b) { return labelWithText(b, "Autofill") != nullptr; });
     return found.size() == 1 ? found[0] : nullptr;
 }
 
@@ -35,11 +47,9 @@ TEST(BrowserChromeWeb, LookAlikeShowsTheWarningBarAndItsButtonOpensTheOfficialSi
     ASSERT_NE(open, nullptr);
     EXPECT_TRUE(test::shownOnScreen(*open));
 
-    auto autofill = test::findWidgets<Gtk::Button>(*s.screen, [](Gtk::Button& b) {
-        return labelWithText(b, "Autofill") != nullptr;
-    });
-    ASSERT_EQ(autofill.size(), 1u);
-    autofill[0]->activate();
+    auto* autofill = autofillButton(*s.screen);
+    ASSERT_NE(autofill, nullptr);
+    autofill->activate();
     ASSERT_TRUE(test::pumpUntil([&] { return s.screen->state().status() == kTdacFree; }, 20s));
 
     open->activate();
@@ -96,4 +106,61 @@ TEST(BrowserChromeWeb, RedirectsAndHistoryMoveTheBar) {
     test::runTask(state.goBack());
     ASSERT_TRUE(s.waitForPage(start));
     ASSERT_TRUE(test::pumpUntil([&] { return state.canGoForward(); }, 20s));
+}
+
+// Autofill on the official arrival card: the progress bar advances per field; Stop ends the run
+// between two fields, what was filled stays and the rest is reported not filled.
+TEST(BrowserChromeWeb, AutofillShowsProgressAndStopsBetweenTwoFields) {
+    const std::string start = "http://tm30.immigration.go.th/tm30/";
+    RealScreen s(start);
+    s.server.serve("/tm30/", {"<title>TM30</title>"});
+    s.show();
+    ASSERT_TRUE(s.waitForPage(start));
+    auto& state = s.screen->state();
+    auto web = std::dynamic_pointer_cast<WebKitWebViewController>(state.webViewController());
+    ASSERT_NE(web, nullptr);
+    // The form under its official address; its clock runs only 5x faster, so the run lasts.
+    const std::string card = std::string("https://") + hosts::kTdac + "/arrival-card/#clock=5";
+    webkit_web_view_load_html(web->view(), test::readFixture("pages/tdac_arrival_card.html").c_str(), card.c_str());
+    ASSERT_TRUE(test::pumpUntil([&] { return state.currentUri().host() == hosts::kTdac && !state.loading(); }, 20s));
+
+    auto* autofill = autofillButton(*s.screen);
+    auto* stop = s.button("Stop");
+    auto bars = test::findWidgets<Gtk::ProgressBar>(*s.screen);
+    ASSERT_NE(autofill, nullptr);
+    ASSERT_NE(stop, nullptr);
+    ASSERT_EQ(bars.size(), 1u);
+    Gtk::ProgressBar& bar = *bars[0];
+    EXPECT_FALSE(test::shownOnScreen(bar));
+    EXPECT_FALSE(test::shownOnScreen(*stop));
+
+    autofill->activate();
+    std::vector<double> fractions;
+    ASSERT_TRUE(test::pumpUntil(
+        [&] {
+            if (fractions.empty() || fractions.back() != bar.get_fraction()) fractions.push_back(bar.get_fraction());
+            return bar.get_fraction() >= 2.0 / 9 - 1e-9;
+        },
+        30s));
+    EXPECT_TRUE(test::shownOnScreen(bar));
+    EXPECT_TRUE(test::shownOnScreen(*stop));
+    EXPECT_FALSE(autofill->get_sensitive());  // one run at a time
+    stop->activate();
+    ASSERT_TRUE(test::pumpUntil([&] { return !state.autofillCommand().running(); }, 30s));
+
+    EXPECT_TRUE(std::is_sorted(fractions.begin(), fractions.end()));
+    int ok = -1, notFilled = -1;
+    ASSERT_EQ(std::sscanf(state.status().c_str(), "Autofill tdac stopped: %d ok, %d not filled", &ok, &notFilled), 2)
+        << state.status();
+    EXPECT_GE(ok, 2);
+    EXPECT_GE(notFilled, 1);
+    EXPECT_EQ(ok + notFilled, 9);
+    EXPECT_FALSE(test::shownOnScreen(bar));
+    EXPECT_FALSE(test::shownOnScreen(*stop));
+    EXPECT_TRUE(autofill->get_sensitive());
+    const auto value = [&](const char* id) {
+        return test::runTask(web->evaluateJavascript(std::string("document.getElementById('") + id + "').value", {}));
+    };
+    EXPECT_EQ(value("mat-input-0"), nlohmann::json("KESSLOW"));  // filled before the stop: kept
+    EXPECT_EQ(value("mat-input-4"), nlohmann::json(""));         // nationality comes last: never typed
 }

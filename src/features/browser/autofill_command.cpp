@@ -9,27 +9,56 @@
 
 namespace pelmora {
 
+void AutofillCommand::stop() {
+    if (!run_) return;
+    run_->stop();
+    screen_.redraw();
+}
+
 Task<void> AutofillCommand::_autoFill(ProfilePtr profile) {
     auto controller = screen_.webViewController();
-    if (!controller || !profile) co_return;  // the button is disabled without an active profile
+    if (!controller || !profile || run_) co_return;  // the button is disabled without a profile and during a run
     if (auto warning = passportValidityWarning(*profile, localToday())) {
         BrowserView* v = screen_.view();
         if (!v) co_return;
         DialogSpec ask{"Passport validity", warning->question(), "No", "Yes"};
         const auto answer = co_await v->showDialog(std::move(ask));
-        if (answer != std::optional<bool>(true) || !screen_.shown()) co_return;
+        if (answer != std::optional<bool>(true) || !screen_.shown() || run_) co_return;
     }
-    const Url page = screen_.currentUri();
+    // The document the web view shows now, not the last address the screen saw finish.
+    const std::optional<std::string> shown = controller->currentUrl();
+    const std::optional<Url> document = shown ? Url::parse(*shown) : std::nullopt;
+    const Url page = document ? *document : screen_.currentUri();
+    auto control = std::make_shared<FillRunControl>();
+    control->onProgress = [this](int done, int total) {
+        progress_ = {done, total};
+        screen_.redraw();
+    };
+    run_ = control;
+    progress_.reset();
     screen_.setStatus("Autofilling " + page.host() + "...");
-    AutofillEngine engine;
-    const FillRunResult result = co_await engine.fill(controller, screen_.debugEnabled(), *profile, page);
+    FillRunResult result;
+    {
+        // However the run ends, the next one may start and nothing reports to this one.
+        struct EndOfRun {
+            AutofillCommand& command;
+            ~EndOfRun() {
+                command.run_->onProgress = nullptr;
+                command.run_.reset();
+                command.progress_.reset();
+            }
+        } endOfRun{*this};
+        AutofillEngine engine;
+        result = co_await engine.fill(controller, screen_.debugEnabled(), *profile, page, control);
+    }
     if (result.refusal) {
         screen_.setStatus(*result.refusal);
         if (BrowserView* v = screen_.view()) v->showToast(*result.refusal);
         co_return;
     }
-    screen_.setStatus("Autofill " + result.site + ": " + std::to_string(result.successCount()) + " ok, " +
-                      std::to_string(result.failCount()) + " failed");
+    const std::string counts = std::to_string(result.successCount()) + " ok, " + std::to_string(result.failCount());
+    screen_.setStatus(control->stopRequested() ? "Autofill " + result.site + " stopped: " + counts + " not filled"
+                                               : "Autofill " + result.site + ": " + counts + " failed");
     BrowserView* v = screen_.view();
     if (!v) co_return;
     v->showToast("Filled " + std::to_string(result.successCount()) + " field(s), " +

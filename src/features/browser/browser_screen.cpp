@@ -288,6 +288,18 @@ Gtk::Widget& BrowserScreen::buildStatusRow() {
     text->append(statusLine_);
     row->append(*text);
 
+    fillProgress_.set_show_text(true);
+    fillProgress_.set_valign(Gtk::Align::CENTER);
+    fillProgress_.set_size_request(180, -1);
+    fillProgress_.set_visible(false);
+    row->append(fillProgress_);
+    stopFill_.set_tooltip_text("Stop the autofill after the field it is filling");
+    stopFill_.add_css_class("pelmora-outlined");
+    stopFill_.set_valign(Gtk::Align::CENTER);
+    stopFill_.set_visible(false);
+    stopFill_.signal_clicked().connect([this] { state_->autofillCommand().stop(); });
+    row->append(stopFill_);
+
     auto* debugBox = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 6);
     debugBox->set_tooltip_text("Autofill debug");
     debugBox->append(*Gtk::make_managed<Gtk::Label>("Debug"));
@@ -397,7 +409,7 @@ void BrowserScreen::redraw() {
     validityLine_.set_visible(!validity.empty());
     editProfile_.set_sensitive(state_->activeProfile() != nullptr);
     debug_.set_active(state_->debugEnabled());
-    autofill_.set_sensitive(state_->autofillEnabled());
+    drawFillRun();
     const auto warning = state_->siteWarning();
     warningBar_.set_visible(warning.has_value());
     if (warning) {
@@ -406,6 +418,23 @@ void BrowserScreen::redraw() {
     }
     drawing_ = false;
     showWebViewIfReady();
+}
+
+void BrowserScreen::drawFillRun() {
+    const AutofillCommand& fill = state_->autofillCommand();
+    autofill_.set_sensitive(state_->autofillEnabled() && !fill.running());
+    fillProgress_.set_visible(fill.running());
+    stopFill_.set_visible(fill.running());
+    stopFill_.set_sensitive(!fill.stopping());
+    if (!fill.running()) return;
+    const auto progress = fill.progress();
+    if (!progress || progress->second <= 0) {
+        fillProgress_.set_fraction(0);
+        fillProgress_.set_text("Starting...");
+        return;
+    }
+    fillProgress_.set_fraction(std::clamp(double(progress->first) / progress->second, 0.0, 1.0));
+    fillProgress_.set_text(std::to_string(progress->first) + " of " + std::to_string(progress->second) + " fields");
 }
 
 void BrowserScreen::showWebViewIfReady() {

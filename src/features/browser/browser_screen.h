@@ -35,6 +35,7 @@ private:
     Gtk::Widget& buildWarningBar();
     void drawPickers();
     void drawProfiles();
+    void drawFillRun();
     void showWebViewIfReady();
     void hidePanel();
 
@@ -48,6 +49,8 @@ private:
     Glib::RefPtr<Gtk::StringList> countryItems_, siteItems_, profileItems_;
     std::vector<std::string> siteUrls_, profileIds_;
     Gtk::Button setStartup_, back_, forward_, reload_, createProfile_, editProfile_, autofill_;
+    Gtk::ProgressBar fillProgress_;
+    Gtk::Button stopFill_{"Stop"};
     Gtk::Entry address_;
     std::string drawnAddress_;
     Gtk::Label profileLine_, statusLine_, validityLine_;

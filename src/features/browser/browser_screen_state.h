@@ -76,6 +76,7 @@ public:
     ProfileCreation& profileCreation() { return profileCreation_; }
     ProfileEditing& profileEditing() { return profileEditing_; }
     AutofillCommand& autofillCommand() { return autofillCommand_; }
+    const AutofillCommand& autofillCommand() const { return autofillCommand_; }
     Downloads& downloads() { return downloads_; }
 
     // --- Lifecycle ---
@@ -100,7 +101,7 @@ public:
     PlatformServices& platform() { return platform_; }
     BrowserView* view() const override { return shown() ? view_ : nullptr; }
     void setStatus(std::string text) override;  // and redraw
-    void redraw();                              // asks the view to draw the state again, if shown
+    void redraw() override;                     // asks the view to draw the state again, if shown
 
     // --- Catalogue bar ---
     void selectCountry(const std::string& country);

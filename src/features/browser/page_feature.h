@@ -43,6 +43,7 @@ public:
     virtual bool shown() const = 0;
     virtual BrowserView* view() const = 0;
     virtual void setStatus(std::string text) = 0;  // and redraw
+    virtual void redraw() = 0;                     // draw the screen again, if shown
     // Runs a flow that keeps the screen alive until it ends.
     virtual void run(Task<void> flow, const char* name) = 0;
     virtual StateScope& scope() = 0;
