@@ -117,34 +117,33 @@ struct WebKitWebViewController::Handler {
 };
 
 WebKitWebViewController::WebKitWebViewController(WebKitWebView* view)
-    : view_(WEBKIT_WEB_VIEW(g_object_ref(view))) {}
+    : view_(GObjectPtr<WebKitWebView>::ref(view)) {}
 
 WebKitWebViewController::~WebKitWebViewController() {
     handlers_.clear();  // their connections end while the view is still there
-    g_object_unref(view_);
 }
 
 Task<void> WebKitWebViewController::loadUrl(std::string url) {
-    webkit_web_view_load_uri(view_, url.c_str());
+    webkit_web_view_load_uri(view_.get(), url.c_str());
     co_return;
 }
 Task<void> WebKitWebViewController::goBack() {
-    webkit_web_view_go_back(view_);
+    webkit_web_view_go_back(view_.get());
     co_return;
 }
 Task<void> WebKitWebViewController::goForward() {
-    webkit_web_view_go_forward(view_);
+    webkit_web_view_go_forward(view_.get());
     co_return;
 }
 Task<void> WebKitWebViewController::reload() {
-    webkit_web_view_reload(view_);
+    webkit_web_view_reload(view_.get());
     co_return;
 }
-Task<bool> WebKitWebViewController::canGoBack() { co_return webkit_web_view_can_go_back(view_); }
-Task<bool> WebKitWebViewController::canGoForward() { co_return webkit_web_view_can_go_forward(view_); }
+Task<bool> WebKitWebViewController::canGoBack() { co_return webkit_web_view_can_go_back(view_.get()); }
+Task<bool> WebKitWebViewController::canGoForward() { co_return webkit_web_view_can_go_forward(view_.get()); }
 
 std::optional<std::string> WebKitWebViewController::currentUrl() const {
-    const char* u = webkit_web_view_get_uri(view_);
+    const char* u = webkit_web_view_get_uri(view_.get());
     if (!u) return std::nullopt;
     return std::string(u);
 }
@@ -152,7 +151,7 @@ std::optional<std::string> WebKitWebViewController::currentUrl() const {
 Task<ScriptValue> WebKitWebViewController::evaluateJavascript(std::string source, std::string world) {
     co_return co_await gioAsync<ScriptValue>(
         [&](GAsyncReadyCallback cb, gpointer data) {
-            webkit_web_view_evaluate_javascript(view_, source.c_str(), static_cast<gssize>(source.size()),
+            webkit_web_view_evaluate_javascript(view_.get(), source.c_str(), static_cast<gssize>(source.size()),
                                                 worldOrNull(world), nullptr, nullptr, cb, data);
         },
         finishScript<webkit_web_view_evaluate_javascript_finish>);
@@ -161,7 +160,7 @@ Task<ScriptValue> WebKitWebViewController::evaluateJavascript(std::string source
 Task<ScriptValue> WebKitWebViewController::callAsyncJavaScript(std::string body, std::string world) {
     co_return co_await gioAsync<ScriptValue>(
         [&](GAsyncReadyCallback cb, gpointer data) {
-            webkit_web_view_call_async_javascript_function(view_, body.c_str(), static_cast<gssize>(body.size()),
+            webkit_web_view_call_async_javascript_function(view_.get(), body.c_str(), static_cast<gssize>(body.size()),
                                                            nullptr, worldOrNull(world), nullptr, nullptr, cb, data);
         },
         finishScript<webkit_web_view_call_async_javascript_function_finish>);
@@ -169,7 +168,7 @@ Task<ScriptValue> WebKitWebViewController::callAsyncJavaScript(std::string body,
 
 void WebKitWebViewController::addScriptMessageHandler(std::string name, MessageHandler handler,
                                                       std::string world) {
-    WebKitUserContentManager* m = webkit_web_view_get_user_content_manager(view_);
+    WebKitUserContentManager* m = webkit_web_view_get_user_content_manager(view_.get());
     if (auto it = handlers_.find(name); it != handlers_.end()) {
         handlers_.erase(it);
         webkit_user_content_manager_unregister_script_message_handler(m, name.c_str(),
@@ -195,11 +194,10 @@ void WebKitWebViewController::addScriptMessageHandler(std::string name, MessageH
 }
 
 WebKitCookieJar::WebKitCookieJar(WebKitNetworkSession* session)
-    : session_(WEBKIT_NETWORK_SESSION(g_object_ref(session))) {}
-WebKitCookieJar::~WebKitCookieJar() { g_object_unref(session_); }
+    : session_(GObjectPtr<WebKitNetworkSession>::ref(session)) {}
 
 Task<std::vector<Cookie>> WebKitCookieJar::getCookies(std::string url) {
-    WebKitCookieManager* cm = webkit_network_session_get_cookie_manager(session_);
+    WebKitCookieManager* cm = webkit_network_session_get_cookie_manager(session_.get());
     co_return co_await gioAsync<std::vector<Cookie>>(
         [&](GAsyncReadyCallback cb, gpointer data) { webkit_cookie_manager_get_cookies(cm, url.c_str(), nullptr, cb, data); },
         [](GObject* manager, GAsyncResult* r) {
@@ -226,7 +224,7 @@ Task<std::vector<Cookie>> WebKitCookieJar::getCookies(std::string url) {
 }
 
 Task<void> WebKitCookieJar::setCookie(std::string url, Cookie cookie) {
-    WebKitCookieManager* cm = webkit_network_session_get_cookie_manager(session_);
+    WebKitCookieManager* cm = webkit_network_session_get_cookie_manager(session_.get());
     std::unique_ptr<GUri, GFreeWith<g_uri_unref>> uri(g_uri_parse(url.c_str(), G_URI_FLAGS_NONE, nullptr));
     std::string host = uri && g_uri_get_host(uri.get()) ? g_uri_get_host(uri.get()) : "";
     std::unique_ptr<SoupCookie, GFreeWith<soup_cookie_free>> sc(
@@ -248,7 +246,7 @@ Task<void> WebKitCookieJar::setCookie(std::string url, Cookie cookie) {
 }
 
 Task<void> WebKitCookieJar::removeAllCookies() {
-    WebKitWebsiteDataManager* data = webkit_network_session_get_website_data_manager(session_);
+    WebKitWebsiteDataManager* data = webkit_network_session_get_website_data_manager(session_.get());
     co_await gioAsync<void>(
         [&](GAsyncReadyCallback cb, gpointer d) {
             webkit_website_data_manager_clear(data, WEBKIT_WEBSITE_DATA_COOKIES, 0, nullptr, cb, d);
@@ -273,13 +271,12 @@ WebKitNetworkSession* appSession() {
 }  // namespace
 
 WebKitWebViewFactory::WebKitWebViewFactory(bool ephemeral)
-    : session_(ephemeral ? webkit_network_session_new_ephemeral() : appSession()) {}
+    : session_(GObjectPtr<WebKitNetworkSession>(ephemeral ? webkit_network_session_new_ephemeral() : appSession())) {}
 
-WebKitWebViewFactory::~WebKitWebViewFactory() { g_object_unref(session_); }
 
 WebKitWebView* WebKitWebViewFactory::makeView(WebViewCallbacks callbacks,
                                               std::shared_ptr<WebKitWebViewController>& out) {
-    auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "network-session", session_, nullptr));
+    auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "network-session", session_.get(), nullptr));
     out = std::make_shared<WebKitWebViewController>(view);
     if (callbacks.onLoadFinished) {
         using Fn = std::function<void(std::optional<std::string>)>;
@@ -323,7 +320,7 @@ WebKitWebView* WebKitWebViewFactory::makeView(WebViewCallbacks callbacks,
         using Fn = std::function<void(std::shared_ptr<Download>)>;
         // Downloads belong to the session; only this view's page starts them.
         connectOwned(
-            session_, "download-started",
+            session_.get(), "download-started",
             +[](WebKitNetworkSession*, WebKitDownload* download, gpointer d) {
                 // The destination is decided later, after the save dialog: returning TRUE holds it.
                 g_signal_connect(download, "decide-destination",
@@ -350,12 +347,12 @@ _GtkWidget* WebKitWebViewFactory::create(const std::string& firstUrl, WebViewCal
 
 void WebKitWebViewFactory::useProxy(const std::string& proxyUrl) {
     WebKitNetworkProxySettings* settings = webkit_network_proxy_settings_new(proxyUrl.c_str(), nullptr);
-    webkit_network_session_set_proxy_settings(session_, WEBKIT_NETWORK_PROXY_MODE_CUSTOM, settings);
+    webkit_network_session_set_proxy_settings(session_.get(), WEBKIT_NETWORK_PROXY_MODE_CUSTOM, settings);
     webkit_network_proxy_settings_free(settings);
 }
 
 std::shared_ptr<CookieJar> WebKitWebViewFactory::cookieJar() {
-    return std::make_shared<WebKitCookieJar>(session_);
+    return std::make_shared<WebKitCookieJar>(session_.get());
 }
 
 std::shared_ptr<WebKitWebViewController> WebKitWebViewFactory::createController(WebViewCallbacks callbacks) {

@@ -2,6 +2,7 @@
 #include <map>
 #include <memory>
 
+#include "core/gobject_ptr.h"
 #include "platform/web_view.h"
 
 typedef struct _WebKitWebView WebKitWebView;
@@ -25,11 +26,11 @@ public:
     Task<ScriptValue> evaluateJavascript(std::string source, std::string world) override;
     Task<ScriptValue> callAsyncJavaScript(std::string body, std::string world) override;
     void addScriptMessageHandler(std::string name, MessageHandler handler, std::string world) override;
-    WebKitWebView* view() const { return view_; }
+    WebKitWebView* view() const { return view_.get(); }
 
 private:
     struct Handler;
-    WebKitWebView* view_;
+    GObjectPtr<WebKitWebView> view_;
     std::map<std::string, std::unique_ptr<Handler>> handlers_;
 };
 
@@ -37,20 +38,18 @@ private:
 class WebKitCookieJar : public CookieJar {
 public:
     explicit WebKitCookieJar(WebKitNetworkSession* session);  // takes a reference
-    ~WebKitCookieJar() override;
     Task<std::vector<Cookie>> getCookies(std::string url) override;
     Task<void> setCookie(std::string url, Cookie cookie) override;
     Task<void> removeAllCookies() override;
 
 private:
-    WebKitNetworkSession* session_;
+    GObjectPtr<WebKitNetworkSession> session_;
 };
 
 // Builds WebKit views. An ephemeral factory keeps cookies and storage in memory (tests).
 class WebKitWebViewFactory : public WebViewFactory {
 public:
     explicit WebKitWebViewFactory(bool ephemeral = false);
-    ~WebKitWebViewFactory() override;
     _GtkWidget* create(const std::string& firstUrl, WebViewCallbacks callbacks) override;
     std::shared_ptr<CookieJar> cookieJar() override;
     // Sends every request through an HTTP proxy (tests serve the official addresses locally).
@@ -60,7 +59,7 @@ public:
 
 private:
     WebKitWebView* makeView(WebViewCallbacks callbacks, std::shared_ptr<WebKitWebViewController>& out);
-    WebKitNetworkSession* session_;
+    GObjectPtr<WebKitNetworkSession> session_;
 };
 
 }  // namespace pelmora
