@@ -48,6 +48,19 @@ struct Fixture : ::testing::Test {
         make();
     }
     void make() { state = std::make_shared<BrowserScreenState>(scope, platform, view); }
+    // Starts Create profile on /photos/x.png and holds the reader until the test answers;
+    // `done` turns true when the flow ends.
+    std::shared_ptr<GatedProcessRunner> startHeldReading(bool& done) {
+        auto gated = std::make_shared<GatedProcessRunner>();
+        platform.processes = gated;
+        make();
+        dialog->answer = "/photos/x.png";
+        spawn([](std::shared_ptr<BrowserScreenState> s, bool& d) -> Task<void> {
+            co_await s->_createProfile();
+            d = true;
+        }(state, done));
+        return gated;
+    }
     std::size_t count() const { return state->profiles()->size(); }
 };
 
@@ -155,15 +168,8 @@ TEST_F(Fixture, FailuresLeaveProfilesAloneAndSayWhy) {
 }
 
 TEST_F(Fixture, FailureAfterTheScreenLeftShowsNoMessage) {
-    auto gated = std::make_shared<GatedProcessRunner>();
-    platform.processes = gated;
-    make();
-    dialog->answer = "/photos/x.png";
     bool done = false;
-    spawn([](std::shared_ptr<BrowserScreenState> s, bool& d) -> Task<void> {
-        co_await s->_createProfile();
-        d = true;
-    }(state, done));
+    auto gated = startHeldReading(done);
     ASSERT_TRUE(pumpUntil([&] { return gated->pending.size() == 1; }));
     state->leave();
     gated->pending[0].resolve(ProcessResult{2, "ERR:LOAD", "gone"});
@@ -247,15 +253,8 @@ TEST_F(Fixture, CancellingTheReviewAddsNothing) {
 }
 
 TEST_F(Fixture, AReadingThatEndsAfterTheScreenLeftOpensNoEditor) {
-    auto gated = std::make_shared<GatedProcessRunner>();
-    platform.processes = gated;
-    make();
-    dialog->answer = "/photos/x.png";
     bool done = false;
-    spawn([](std::shared_ptr<BrowserScreenState> s, bool& d) -> Task<void> {
-        co_await s->_createProfile();
-        d = true;
-    }(state, done));
+    auto gated = startHeldReading(done);
     ASSERT_TRUE(pumpUntil([&] { return gated->pending.size() == 1; }));
     state->leave();
     gated->pending[0].resolve(ProcessResult{0, mrzPage("ERIKSSON"), ""});
