@@ -23,6 +23,7 @@ namespace {
 constexpr const char* kUsage =
     "Usage: pelmora [--route PATH] [URL]\n"
     "       pelmora passport [--text] IMAGE...   read passport images, one JSON line each\n"
+    "       pelmora passport --from-text FILE...  the same from recogniser output saved in FILE\n"
     "       pelmora profiles list|add FILE|remove ID|export   the stored profiles (see --help)\n"
     "  URL           open this address first (instead of the startup bookmark)\n"
     "  --route PATH  open a screen: / (browser, the default) or /profiles\n";

@@ -3,6 +3,7 @@
 #include <glib.h>
 
 #include <chrono>
+#include <fstream>
 #include <iostream>
 #include <nlohmann/json.hpp>
 
@@ -27,12 +28,21 @@ nlohmann::ordered_json readingJson(const std::string& image, const PassportReadi
     return j;
 }
 
-Task<void> readAll(std::vector<std::string> images, bool withText, int& failures, bool& done) {
+// A recogniser's output saved before (benchmarks time the recogniser on its own).
+std::string savedText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error("file not found");
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+Task<void> readAll(std::vector<std::string> images, bool withText, bool fromText, int& failures, bool& done) {
     PassportOcrService service(std::make_shared<SubprocessRunner>());
     for (const auto& image : images) {
         nlohmann::ordered_json line;
         try {
-            auto text = co_await service.recognise(image);
+            std::string text;
+            if (fromText) text = savedText(image);
+            else text = co_await service.recognise(image);
             auto now = std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now());
             line = readingJson(image, readPassportText(text, std::chrono::year_month_day(now)));
             if (withText) line["text"] = text;
@@ -48,19 +58,20 @@ Task<void> readAll(std::vector<std::string> images, bool withText, int& failures
 }  // namespace
 
 int runPassportCommand(const std::vector<std::string>& args) {
-    bool withText = false;
+    bool withText = false, fromText = false;
     std::vector<std::string> images;
     for (const auto& a : args) {
         if (a == "--text") withText = true;
+        else if (a == "--from-text") fromText = true;
         else images.push_back(a);
     }
     if (images.empty()) {
-        std::cerr << "usage: pelmora passport [--text] IMAGE...\n";
+        std::cerr << "usage: pelmora passport [--text] [--from-text] IMAGE...\n";
         return 2;
     }
     int failures = 0;
     bool done = false;
-    spawn(readAll(images, withText, failures, done), "passport");
+    spawn(readAll(images, withText, fromText, failures, done), "passport");
     while (!done) g_main_context_iteration(nullptr, TRUE);
     return failures == 0 ? 0 : 1;
 }

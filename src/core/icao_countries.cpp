@@ -259,6 +259,8 @@ constexpr std::array kCountries = std::to_array<Country>({
     {"UNO", "United Nations", "UNITED NATIONS", "United Nations Organization"},
     {"URY", "Uruguay", "URUGUAYAN", ""},
     {"USA", "United States", "AMERICAN", "United States of America|USA"},
+    // Not a state: the issuer of ICAO 9303's own specimen pages, whose MRZ issuers print it too.
+    {"UTO", "Utopia (ICAO specimen)", "UTOPIAN", "Utopia"},
     {"UZB", "Uzbekistan", "UZBEK", ""},
     {"VAT", "Holy See", "VATICAN", "Vatican City"},
     {"VCT", "Saint Vincent and the Grenadines", "VINCENTIAN", ""},

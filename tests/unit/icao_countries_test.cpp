@@ -43,6 +43,7 @@ INSTANTIATE_TEST_SUITE_P(
         LookupRow{"StatelessAdded", By::Code, "XXA", "XXA"},
         LookupRow{"UnitedNationsAdded", By::Code, "UNO", "UNO"},
         LookupRow{"KosovoAdded", By::Code, "RKS", "RKS"},
+        LookupRow{"SpecimenUtopia", By::Code, "UTO", "UTO"},
         LookupRow{"LowerCaseCode", By::Code, "tha", "THA"},
         LookupRow{"UnknownCode", By::Code, "ZZZ", ""},
         LookupRow{"OnlyFillers", By::Code, "<<<", ""},
@@ -95,7 +96,7 @@ TEST(IcaoCountriesTest, HoldsTheIsoSetAsIcaoUsesIt) {
     auto all = icao::countries();
     auto iso = std::ranges::count_if(all, [](const icao::Country& c) {
         return c.code.size() == 3 && c.code[0] != 'X' && !c.code.starts_with("GB") && c.code != "UNO" &&
-               c.code != "UNA" && c.code != "UNK" && c.code != "EUE" && c.code != "RKS";
+               c.code != "UNA" && c.code != "UNK" && c.code != "EUE" && c.code != "RKS" && c.code != "UTO";
     });
     EXPECT_EQ(iso + 1 /* D */ + 1 /* GBR, counted out with the other GB codes */, 249);
     EXPECT_EQ(icao::byCode("DEU"), nullptr);

@@ -254,6 +254,84 @@ std::string findDate(const std::string& joined) {
     return {};
 }
 
+namespace {
+
+// Words of other labels: a line holding one is a label, not the value under ours.
+bool holdsLabel(const std::string& line) {
+    static const char* const kLabelWords[] = {"DATE",    "AUTHORITY", "SEX",    "NATIONALITY", "SURNAME", "GIVEN",
+                                              "PASSPORT", "SIGNATURE", "ISSUE",  "EXPIRY",      "BIRTH",   "TYPE",
+                                              "CODE",     "HOLDER",    "PLACE"};
+    return std::ranges::any_of(kLabelWords, [&](const char* w) { return line.find(w) != std::string::npos; });
+}
+
+// What follows `label` on the line at `i`: the rest of that line unless it is only a translation
+// of the label ("/ 出生地点", "/LIEU DE NAISSANCE"), then the next line unless that is a label.
+std::string underLabel(const std::vector<std::string>& lines, std::size_t i, std::size_t at, std::size_t length) {
+    auto rest = utf8Trim(lines[i].substr(at + length));
+    if (!rest.empty() && rest[0] == ':') rest = utf8Trim(rest.substr(1));
+    const bool hasDigit = std::ranges::any_of(rest, [](char c) { return c >= '0' && c <= '9'; });
+    if (!rest.empty() && rest[0] != '/' && (hasLatinLetter(rest) || hasDigit)) return rest;
+    if (i + 1 < lines.size() && !holdsLabel(lines[i + 1])) return lines[i + 1];
+    return {};
+}
+
+// ISO dates of `text` in the order printed, "DD MON YYYY" (also the bilingual form) or "DD.MM.YYYY";
+// a day the month does not have is no date.
+std::vector<std::string> datesIn(const std::string& text) {
+    static const std::regex kDate(
+        "(\\d{1,2})\\s*(?:\\d{1,2}\\s*\xE6\x9C\x88\\s*/\\s*)?"
+        "(JAN|FEB|MAR|APR|MAY|JUN|JUL|AUG|SEP|OCT|NOV|DEC)\\s*(19\\d{2}|20\\d{2})"
+        "|(\\d{1,2})\\s*\\.\\s*(\\d{1,2})\\s*\\.\\s*(19\\d{2}|20\\d{2})");
+    std::vector<std::string> out;
+    for (std::sregex_iterator it(text.begin(), text.end(), kDate), end; it != end; ++it) {
+        const auto& m = *it;
+        const bool named = m[2].matched;
+        const int d = std::stoi(named ? m[1].str() : m[4].str());
+        const int mo = named ? std::stoi(monthNumber(m[2].str())) : std::stoi(m[5].str());
+        const int y = std::stoi(named ? m[3].str() : m[6].str());
+        const std::chrono::year_month_day date{std::chrono::year(y), std::chrono::month(static_cast<unsigned>(mo)),
+                                               std::chrono::day(static_cast<unsigned>(d))};
+        if (!date.ok()) continue;
+        char buf[16];
+        std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", y, mo, d);
+        out.emplace_back(buf);
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string findPlaceOfBirth(const std::vector<std::string>& lines) {
+    static const std::string kLabel = "PLACE OF BIRTH";
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        auto at = lines[i].find(kLabel);
+        if (at == std::string::npos) continue;
+        auto value = underLabel(lines, i, at, kLabel.size());
+        bool plain = std::ranges::all_of(value, [](char c) {
+            return (c >= 'A' && c <= 'Z') || c == ' ' || c == '\'' || c == '-' || c == '.' || c == ',';
+        });
+        long letters = std::ranges::count_if(value, [](char c) { return c >= 'A' && c <= 'Z'; });
+        return plain && letters >= 2 ? joinWords(splitWhitespace(value)) : std::string();
+    }
+    return {};
+}
+
+std::string findDateOfIssue(const std::vector<std::string>& lines) {
+    static const std::string kLabel = "DATE OF ISSUE";
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        auto at = lines[i].find(kLabel);
+        if (at == std::string::npos) continue;
+        // Labels side by side ("DATE OF ISSUE   DATE OF EXPIRY") stand over their dates in the same order.
+        std::size_t place = 0;
+        for (auto p = lines[i].find("DATE OF"); p < at; p = lines[i].find("DATE OF", p + 1)) ++place;
+        auto value = place == 0 ? underLabel(lines, i, at, kLabel.size())
+                                : (i + 1 < lines.size() ? lines[i + 1] : std::string());
+        auto dates = datesIn(value);
+        return place < dates.size() ? dates[place] : std::string();
+    }
+    return {};
+}
+
 std::string mrzPassportNumber(const std::vector<std::string>& mrz) {
     auto l2 = secondMrzLine(mrz);
     if (l2.size() < 10 || !mrz::checks(l2.substr(0, 9), l2[9])) return {};
@@ -419,9 +497,13 @@ PassportReading readPassportText(const std::string& text, std::chrono::year_mont
           {findDate(joined), Printed}});
     pick(r, "dateOfExpiry", &PassportProfile::dateOfExpiry,
          {{dateOfExpiryOfLine2(l2), Mrz}, {mrzDateOfExpiry(mrz), Printed}});
-    // No printed-text rule reads these yet.
-    r.sources["placeOfBirth"] = FieldSource::NotFound;
-    r.sources["dateOfIssue"] = FieldSource::NotFound;
+    // No check digit covers these: only the printed page gives them.
+    auto printedOnly = [&](const char* field, std::optional<std::string> PassportProfile::*member, std::string value) {
+        r.sources[field] = value.empty() ? FieldSource::NotFound : Printed;
+        if (!value.empty()) r.profile.*member = std::move(value);
+    };
+    printedOnly("placeOfBirth", &PassportProfile::placeOfBirth, findPlaceOfBirth(lines));
+    printedOnly("dateOfIssue", &PassportProfile::dateOfIssue, findDateOfIssue(lines));
     return r;
 }
 

@@ -29,6 +29,12 @@ std::string findNationality(const std::vector<std::string>& lines);
 std::string findPassportNumber(const std::string& joined);
 std::string findSex(const std::string& joined);
 std::string findDate(const std::string& joined);
+// Under the printed label "PLACE OF BIRTH" (the rest of its line, else the next line): Latin
+// letters, spaces and ' - . , only; anything else is no reading.
+std::string findPlaceOfBirth(const std::vector<std::string>& lines);
+// Under the printed label "DATE OF ISSUE", as "DD MON YYYY" or "DD.MM.YYYY"; where several date
+// labels share a line, the date in the same place among the dates below.
+std::string findDateOfIssue(const std::vector<std::string>& lines);
 
 // Fields of the second MRZ line, each only when its check digit proves it.
 std::string mrzPassportNumber(const std::vector<std::string>& mrz);
