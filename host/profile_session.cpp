@@ -34,6 +34,9 @@ Task<void> ProfileSession::openOnce() {
     auto keys = std::make_shared<LibsecretStore>(LibsecretStore::kVaultKeySchema);
     auto repo = co_await openProfileVault(keys, dataDir() + "/profiles.vault");
     ctx_.state.overrideRepository(repo);
+    // The key exists only while the vault is kept on disk.
+    if (auto vault = std::dynamic_pointer_cast<VaultProfileRepository>(repo))
+        ctx_.state.setVaultKey(std::make_shared<const VaultKey>(vault->key()));
     auto& platform = ctx_.platform;
     if (platform.keyValueStores && platform.secrets) {
         auto eraser = std::make_shared<ProfileDataEraser>(platform.keyValueStores, platform.secrets);

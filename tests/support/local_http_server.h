@@ -17,6 +17,7 @@ public:
         std::string disposition = {};  // a Content-Disposition header value, if any
         std::string redirectTo = {};  // answers 302 with this Location instead
         bool neverEnds = false;       // sends the body and keeps the response open: the load never finishes
+        std::string cacheControl = {};  // a Cache-Control header value, if any
     };
 
     LocalHttpServer() : server_(soup_server_new(nullptr, nullptr)) {
@@ -62,6 +63,8 @@ private:
             soup_message_headers_append(headers, "Set-Cookie", it->second.setCookie.c_str());
         if (!it->second.disposition.empty())
             soup_message_headers_append(headers, "Content-Disposition", it->second.disposition.c_str());
+        if (!it->second.cacheControl.empty())
+            soup_message_headers_append(headers, "Cache-Control", it->second.cacheControl.c_str());
         if (!it->second.redirectTo.empty()) {
             soup_server_message_set_redirect(msg, 302, it->second.redirectTo.c_str());
             return;

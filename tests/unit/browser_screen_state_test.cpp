@@ -8,6 +8,7 @@
 #include "support/fake_browser_view.h"
 #include "support/fakes.h"
 #include "support/run_loop.h"
+#include "support/sealed_snapshots.h"
 
 using namespace pelmora;
 using namespace std::chrono_literals;
@@ -24,6 +25,7 @@ struct Screen {
     std::shared_ptr<BrowserScreenState> state;
 
     explicit Screen(std::optional<std::string> initialUrl = std::nullopt, bool startNow = false) {
+        scope.setVaultKey(test::testVaultKey());  // as with a vault on disk
         platform.keyValueStores = kv;
         platform.secrets = std::make_shared<test::FakeSecretStore>();
         platform.processes = std::make_shared<test::FakeProcessRunner>();
@@ -250,6 +252,22 @@ TEST(PageLoad, CookieSaveThenLoginHookThenTdacHookThenLoginFill) {
     EXPECT_EQ(s.kv->writeLog.back(), "cookies::seed-1::" + std::string(hosts::kTdac));
 }
 
+TEST(PageLoad, WithoutAVaultKeyTheFirstSaveSaysOnceThatSignInsLastTheRun) {
+    const std::string page = url(hosts::kTdac, "/arrival-card/");
+    Screen s;
+    s.scope.setVaultKey(nullptr);
+    auto web = std::make_shared<test::FakeWebViewController>();
+    s.platform.webViews = std::make_shared<LoggingWebViews>(web->log);
+    s.start();
+    test::runTask(s.state->onWebViewCreated(web));
+    test::runTask(s.state->onPageLoadFinished(page));
+    EXPECT_EQ(s.state->status(), CookieSnapshots::kNotKeptNotice);
+    s.state->setStatus("Ready");
+    test::runTask(s.state->onPageLoadFinished(page));
+    EXPECT_EQ(s.state->status(), "Ready");
+    for (const auto& key : s.kv->writeLog) EXPECT_FALSE(key.starts_with("cookies::")) << key;
+}
+
 TEST(PageLoad, NoAddressChangesNothing) {
     Screen s(std::nullopt, true);
     auto web = s.attachWebView();
@@ -309,9 +327,26 @@ struct ScreenWithJar : Screen {
     std::shared_ptr<test::FakeCookieJar> jar = std::make_shared<test::FakeCookieJar>();
     ScreenWithJar() : Screen(std::nullopt, false) {
         start();
-        state->cookieSnapshots().store() = ProfileCookieStore(kv, jar);
+        state->cookieSnapshots().store() = ProfileCookieStore(kv, jar, test::testVaultKey());
     }
 };
+
+TEST(PageLoad, ASnapshotTheKeyCannotOpenStillLoadsThePageAndSaysSo) {
+    ScreenWithJar s;
+    {  // Sealed under a key the keyring no longer has.
+        auto jar = std::make_shared<test::FakeCookieJar>();
+        jar->cookiesByUrl["https://a.example/"] = {Cookie{.name = "sid", .value = "1", .domain = std::nullopt, .path = "/", .expiresDateMs = 1}};
+        ProfileCookieStore elsewhere(s.kv, jar, std::make_shared<const VaultKey>(VaultFile::newKey()));
+        test::runTask(elsewhere.saveFor("seed-1", "https://a.example/"));
+    }
+    auto web = s.attachWebView();
+    s.state->setAddressField("https://a.example/");
+    test::runTask(s.state->_go());
+    EXPECT_EQ(web->currentUrl(), "https://a.example/");
+    EXPECT_TRUE(s.jar->setCookies.empty());
+    EXPECT_EQ(s.state->status(), "Could not restore the profile's cookies for a.example: cookie snapshot "
+                                 "cookies::seed-1::a.example cannot be opened with the vault's key");
+}
 
 TEST(ProfileSwitch, EmptiesTheJarAndRestoresEverySiteOfTheNewProfileBeforeTheReload) {
     ScreenWithJar s;

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 
 #include "features/browser/cookie_store.h"
 #include "support/fakes.h"
 #include "support/run_loop.h"
+#include "support/sealed_snapshots.h"
 
 using namespace pelmora;
 using nlohmann::json;
@@ -24,7 +26,12 @@ constexpr std::int64_t kDayMs = 86'400'000;
 struct Fixture {
     std::shared_ptr<test::FakeKeyValueStore> kv = std::make_shared<test::FakeKeyValueStore>();
     std::shared_ptr<test::FakeCookieJar> jar = std::make_shared<test::FakeCookieJar>();
-    ProfileCookieStore store{kv, jar};
+    ProfileCookieStore store{kv, jar, test::testVaultKey()};
+    // The snapshot of kPage's host, opened.
+    std::string snapshot() const {
+        auto it = kv->entries.find(kKey);
+        return test::openedSnapshot(it == kv->entries.end() ? std::nullopt : std::optional(it->second), kKey);
+    }
 };
 
 }  // namespace
@@ -39,7 +46,7 @@ TEST(ProfileCookieStore, SaveWritesTheSevenMembersInOrder) {
     f.jar->cookiesByUrl[kPage] = {session, lasting};
     test::runTask(f.store.saveFor("seed-1", kPage));
     EXPECT_EQ(f.jar->log, std::vector<std::string>{std::string("getCookies ") + kPage});
-    EXPECT_EQ(f.kv->entries[kKey],
+    EXPECT_EQ(f.snapshot(),
               R"([{"name":"sid","value":"a b;c","domain":null,"path":null,"expiresDate":null,"isSecure":false,"isHttpOnly":false},)"
               R"({"name":"lang","value":"th","domain":".immigration.go.th","path":"/arrival-card","expiresDate":4102444800123,"isSecure":true,"isHttpOnly":true}])");
 }
@@ -48,7 +55,7 @@ TEST(ProfileCookieStore, SaveWithoutCookiesWritesAnEmptyArrayOverTheOldSnapshot)
     Fixture f;
     f.kv->entries[kKey] = R"([{"name":"old","value":"1"}])";
     test::runTask(f.store.saveFor("seed-1", kPage));
-    EXPECT_EQ(f.kv->entries[kKey], "[]");
+    EXPECT_EQ(f.snapshot(), "[]");
 }
 
 TEST(ProfileCookieStore, KeyUsesTheLowerCaseHostWithoutPortPathOrQuery) {
@@ -204,7 +211,7 @@ TEST(ProfileCookieStore, FailuresOfTheCookieJarOrStorePassToTheCaller) {
 TEST(ProfileCookieStore, WithoutACookieJarThereIsNothingToKeep) {
     auto kv = std::make_shared<test::FakeKeyValueStore>();
     kv->entries[kKey] = R"([{"name":"sid","value":"1"}])";
-    ProfileCookieStore store(kv, nullptr);
+    ProfileCookieStore store(kv, nullptr, test::testVaultKey());
     test::runTask(store.saveFor("seed-1", kPage));
     test::runTask(store.restoreFor("seed-1", kPage));
     EXPECT_TRUE(kv->writeLog.empty());
@@ -224,7 +231,7 @@ TEST_P(CookieOfAnyBytes, SavesAndRestoresExactly) {
     const Cookie& original = GetParam().cookie;
     f.jar->cookiesByUrl[kPage] = {original};
     test::runTask(f.store.saveFor("seed-1", kPage));
-    ASSERT_TRUE(json::accept(f.kv->entries[kKey])) << f.kv->entries[kKey];
+    ASSERT_TRUE(json::accept(f.snapshot())) << f.snapshot();
     test::runTask(f.store.restoreFor("seed-1", kPage));
     ASSERT_EQ(f.jar->setCookies.size(), 1u);
     const Cookie& back = f.jar->setCookies[0].second;
@@ -252,7 +259,7 @@ TEST(ProfileCookieStore, AValueOfOtherBytesKeepsTheSevenMembersFirstAndReadable)
     Fixture f;
     f.jar->cookiesByUrl[kPage] = {Cookie{.name = "sid", .value = "caf\xe9", .domain = std::nullopt, .path = "/", .expiresDateMs = 5}};
     test::runTask(f.store.saveFor("seed-1", kPage));
-    EXPECT_EQ(f.kv->entries[kKey],
+    EXPECT_EQ(f.snapshot(),
               "[{\"name\":\"sid\",\"value\":\"caf\xef\xbf\xbd\",\"domain\":null,\"path\":\"/\",\"expiresDate\":5,"
               "\"isSecure\":false,\"isHttpOnly\":false,\"valueBase64\":\"Y2Fm6Q==\"}]");
 }
@@ -278,4 +285,102 @@ TEST(ProfileCookieStore, ReplaceAllRestoresTheOtherHostsPastABrokenSnapshot) {
     auto failed = test::runTask(f.store.replaceAllWith("b"));
     EXPECT_EQ(failed, std::vector<std::string>{"a.example"});
     EXPECT_EQ(f.jar->log, (std::vector<std::string>{"removeAllCookies", "setCookie c"}));
+}
+
+// A stored snapshot that is not one this key sealed for this profile and host.
+struct UnopenableRow {
+    const char* name;
+    std::function<std::string(const std::string& sealedHere)> stored;
+};
+
+class CookieSnapshotUnopenable : public ::testing::TestWithParam<UnopenableRow> {};
+
+TEST_P(CookieSnapshotUnopenable, RestoreFailsWithoutSettingOrQuotingAnything) {
+    Fixture f;
+    f.jar->cookiesByUrl[kPage] = {Cookie{.name = "sid", .value = "secret-token", .domain = std::nullopt, .path = "/", .expiresDateMs = 1}};
+    test::runTask(f.store.saveFor("seed-1", kPage));
+    f.kv->entries[kKey] = GetParam().stored(f.kv->entries[kKey]);
+    f.jar->log.clear();
+    try {
+        test::runTask(f.store.restoreFor("seed-1", kPage));
+        ADD_FAILURE() << "restored";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(std::string(e.what()).find("secret-token"), std::string::npos) << e.what();
+    }
+    EXPECT_TRUE(f.jar->setCookies.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, CookieSnapshotUnopenable,
+    ::testing::Values(
+        UnopenableRow{"SealedWithAnotherKey",
+                      [](const std::string&) {
+                          auto kv = std::make_shared<test::FakeKeyValueStore>();
+                          auto jar = std::make_shared<test::FakeCookieJar>();
+                          jar->cookiesByUrl[kPage] = {Cookie{.name = "sid", .value = "secret-token", .domain = std::nullopt, .path = "/", .expiresDateMs = 1}};
+                          ProfileCookieStore elsewhere(kv, jar, std::make_shared<const VaultKey>(VaultFile::newKey()));
+                          test::runTask(elsewhere.saveFor("seed-1", kPage));
+                          return kv->entries[kKey];
+                      }},
+        UnopenableRow{"MovedFromAnotherProfile",
+                      [](const std::string&) {
+                          auto kv = std::make_shared<test::FakeKeyValueStore>();
+                          auto jar = std::make_shared<test::FakeCookieJar>();
+                          jar->cookiesByUrl[kPage] = {Cookie{.name = "sid", .value = "secret-token", .domain = std::nullopt, .path = "/", .expiresDateMs = 1}};
+                          ProfileCookieStore same(kv, jar, test::testVaultKey());
+                          test::runTask(same.saveFor("other-profile", kPage));
+                          return kv->entries["cookies::other-profile::tdac.immigration.go.th"];
+                      }},
+        UnopenableRow{"OneByteChanged",
+                      [](const std::string& sealed) {
+                          // Inside the base64 text, where every bit of a character counts.
+                          std::string changed = sealed;
+                          changed[20] = changed[20] == 'A' ? 'B' : 'A';
+                          return changed;
+                      }},
+        UnopenableRow{"CutShort", [](const std::string& sealed) { return sealed.substr(0, 20); }},
+        UnopenableRow{"MarkOnly", [](const std::string&) { return std::string("sealed1:"); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ProfileCookieStore, SnapshotsInClearAreSealedInPlaceAndStillRestore) {
+    Fixture f;
+    const std::string otherKey = "cookies::traveller-2::portal.example.go.th";
+    f.kv->entries[kKey] = R"([{"name":"sid","value":"clear-token-1"}])";
+    f.kv->entries[otherKey] = R"([{"name":"auth","value":"clear-token-2"}])";
+    f.kv->entries["cookies::seed-1::empty.example"] = "";
+    f.kv->entries["launcher.default.site"] = "https://tdac.immigration.go.th/";
+    test::runTask(f.store.sealClearSnapshots());
+
+    EXPECT_EQ(test::openedSnapshot(f.kv->entries[kKey], kKey), R"([{"name":"sid","value":"clear-token-1"}])");
+    EXPECT_EQ(test::openedSnapshot(f.kv->entries[otherKey], otherKey), R"([{"name":"auth","value":"clear-token-2"}])");
+    EXPECT_EQ(f.kv->entries["cookies::seed-1::empty.example"], "");
+    EXPECT_EQ(f.kv->entries["launcher.default.site"], "https://tdac.immigration.go.th/");
+    // Sealed ones are left as they are.
+    const std::string sealed = f.kv->entries[kKey];
+    f.kv->writeLog.clear();
+    test::runTask(f.store.sealClearSnapshots());
+    EXPECT_TRUE(f.kv->writeLog.empty());
+    EXPECT_EQ(f.kv->entries[kKey], sealed);
+
+    test::runTask(f.store.restoreFor("seed-1", kPage));
+    ASSERT_EQ(f.jar->setCookies.size(), 1u);
+    EXPECT_EQ(f.jar->setCookies[0].second.value, "clear-token-1");
+}
+
+TEST(ProfileCookieStore, WithoutAKeySnapshotsLastTheRunAndNeverReachTheStore) {
+    auto kv = std::make_shared<test::FakeKeyValueStore>();
+    kv->entries[kKey] = R"([{"name":"earlier","value":"from-disk"}])";
+    auto jar = std::make_shared<test::FakeCookieJar>();
+    jar->cookiesByUrl[kPage] = {Cookie{.name = "sid", .value = "this-run", .domain = std::nullopt, .path = "/", .expiresDateMs = 1}};
+    ProfileCookieStore store(kv, jar, nullptr);
+    EXPECT_TRUE(store.sessionOnly());
+
+    test::runTask(store.saveFor("seed-1", kPage));
+    test::runTask(store.sealClearSnapshots());
+    auto failed = test::runTask(store.replaceAllWith("seed-1"));
+    EXPECT_TRUE(failed.empty());
+    EXPECT_EQ(jar->log, (std::vector<std::string>{std::string("getCookies ") + kPage, "removeAllCookies", "setCookie sid"}));
+    EXPECT_EQ(jar->setCookies[0].second.value, "this-run");
+    EXPECT_TRUE(kv->writeLog.empty());
+    EXPECT_EQ(kv->opens, 0);
 }

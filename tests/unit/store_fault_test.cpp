@@ -12,6 +12,7 @@
 #include "support/fake_browser_view.h"
 #include "support/fakes.h"
 #include "support/run_loop.h"
+#include "support/sealed_snapshots.h"
 #include "support/test_env.h"
 
 using namespace pelmora;
@@ -50,7 +51,7 @@ struct StartedScreen {
         platform.secrets = std::make_shared<test::FakeSecretStore>();
         platform.processes = std::make_shared<test::FakeProcessRunner>();
         state = std::make_shared<BrowserScreenState>(scope, platform, view);
-        state->cookieSnapshots().store() = ProfileCookieStore(platform.keyValueStores, jar);
+        state->cookieSnapshots().store() = ProfileCookieStore(platform.keyValueStores, jar, test::testVaultKey());
         state->start();
     }
     // The page still opens once the web view is there.

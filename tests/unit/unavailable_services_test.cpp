@@ -12,6 +12,7 @@
 #include "support/fake_browser_view.h"
 #include "support/fakes.h"
 #include "support/run_loop.h"
+#include "support/sealed_snapshots.h"
 
 using namespace pelmora;
 
@@ -70,6 +71,7 @@ class MissingService : public testing::TestWithParam<MissingServiceRow> {};
 TEST_P(MissingService, FlowFailsTheLoggedWay) {
     const auto& row = GetParam();
     StateScope scope;
+    scope.setVaultKey(test::testVaultKey());
     PlatformServices platform = registerAllBut(row.failingPlugin);
     test::FakeBrowserView view;
     view.dialogAnswer = true;

@@ -7,6 +7,7 @@
 #include "features/browser/cookie_store.h"
 #include "platform/linux/sqlite_key_value_store.h"
 #include "support/local_http_server.h"
+#include "support/sealed_snapshots.h"
 #include "support/test_env.h"
 #include "support/web_fixture.h"
 
@@ -29,7 +30,7 @@ bool open(test::WebFixture& web, const std::string& url) {
 
 std::string snapshot(KeyValueStoreFactory& kv, const std::string& key) {
     auto store = test::runTask(kv.open());
-    return test::runTask(store->getString(key)).value_or("<none>");
+    return test::openedSnapshot(test::runTask(store->getString(key)), key);
 }
 
 }  // namespace
@@ -45,7 +46,7 @@ TEST(ProfileCookieStoreWeb, CookiesOfOneProfileAreRestoredBesideAnothers) {
 
     {  // Profile B browsed the site in an earlier session: a browsing-lifetime cookie.
         test::WebFixture earlier;
-        ProfileCookieStore store(kv, earlier.jar);
+        ProfileCookieStore store(kv, earlier.jar, test::testVaultKey());
         ASSERT_TRUE(open(earlier, server.url("/b/login")));
         test::runTask(store.saveFor("profile-b", server.url("/b/login")));
     }
@@ -56,7 +57,7 @@ TEST(ProfileCookieStoreWeb, CookiesOfOneProfileAreRestoredBesideAnothers) {
     EXPECT_TRUE(savedB[0]["expiresDate"].is_null());
 
     test::WebFixture web;
-    ProfileCookieStore store(kv, web.jar);
+    ProfileCookieStore store(kv, web.jar, test::testVaultKey());
     std::int64_t before = nowMs();
     ASSERT_TRUE(open(web, server.url("/a/login")));
     test::runTask(store.saveFor("profile-a", server.url("/a/login")));
@@ -103,7 +104,7 @@ TEST(ProfileCookieStoreWeb, SnapshotMembersAreWrittenInOrder) {
     test::LocalHttpServer server;
     server.serve("/", {"<p>x</p>", "text/html", "sid=1; Path=/"});
     test::WebFixture web;
-    ProfileCookieStore store(kv, web.jar);
+    ProfileCookieStore store(kv, web.jar, test::testVaultKey());
     ASSERT_TRUE(open(web, server.url("/")));
     test::runTask(store.saveFor("seed-1", server.url("/")));
     std::string text = snapshot(*kv, "cookies::seed-1::127.0.0.1");

@@ -12,6 +12,7 @@
 #include "platform/linux/webkit_web_view.h"
 #include "support/browser_state_harness.h"
 #include "support/local_http_server.h"
+#include "support/sealed_snapshots.h"
 #include "support/test_env.h"
 #include "support/web_fixture.h"
 
@@ -33,9 +34,10 @@ std::map<std::string, std::string> cookiesOf(test::WebFixture& web, const std::s
     return out;
 }
 
-std::optional<std::string> stored(KeyValueStoreFactory& kv, const std::string& key) {
+// The profile's snapshot for a host, opened.
+std::string stored(KeyValueStoreFactory& kv, const std::string& key) {
     auto store = test::runTask(kv.open());
-    return test::runTask(store->getString(key));
+    return test::openedSnapshot(test::runTask(store->getString(key)), key);
 }
 
 // The screen's flows on a real web view and a real store, as the app runs them.
@@ -48,7 +50,7 @@ struct Session {
         test::useFreshDataDir();
         kv = std::make_shared<SqliteKeyValueStoreFactory>();
         screen = std::make_unique<test::BrowserStateHarness>(firstPage, kv);
-        screen->state->cookieSnapshots().store() = ProfileCookieStore(kv, web.jar);
+        screen->state->cookieSnapshots().store() = ProfileCookieStore(kv, web.jar, test::testVaultKey());
         test::runTask(screen->state->onWebViewCreated(web.controller));
     }
     // Opens a page and runs the screen's page-load sequence for it.
@@ -92,13 +94,13 @@ TEST(ProfileSwitchWeb, LeavesNoneOfThePreviousTravellersCookiesInTheJarOrTheNewS
     EXPECT_EQ(s.screen->state->status(), "Switched profile");
     EXPECT_EQ(cookiesOf(s.web, home), (std::map<std::string, std::string>{{"sid", "bob-token"}}));
     EXPECT_TRUE(cookiesOf(s.web, otherSite).empty());
-    auto snapshot = json::parse(stored(*s.kv, "cookies::bob::127.0.0.1").value_or("null"));
+    auto snapshot = json::parse(stored(*s.kv, "cookies::bob::127.0.0.1"), nullptr, false);
     ASSERT_TRUE(snapshot.is_array());
     ASSERT_EQ(snapshot.size(), 1u) << snapshot.dump();
     EXPECT_EQ(snapshot[0]["value"], "bob-token");
     // Alice's snapshots are as her last page loads left them.
-    EXPECT_NE(stored(*s.kv, "cookies::seed-1::127.0.0.1").value_or("").find("alice-token"), std::string::npos);
-    EXPECT_NE(stored(*s.kv, "cookies::seed-1::localhost").value_or("").find("alice-tdac"), std::string::npos);
+    EXPECT_NE(stored(*s.kv, "cookies::seed-1::127.0.0.1").find("alice-token"), std::string::npos);
+    EXPECT_NE(stored(*s.kv, "cookies::seed-1::localhost").find("alice-tdac"), std::string::npos);
 }
 
 namespace {
@@ -115,25 +117,41 @@ std::vector<std::string> filesUnder(const std::string& dir) {
 
 }  // namespace
 
-// The app's own web session: WebKit's storage under the app's folders, no cookie file of its own.
-// (WebKit's HTTP cache, in the cache folder, keeps the responses' headers.)
-TEST(WebKitDataWeb, StorageLivesInTheAppsPrivateFoldersAndNoCookieIsWrittenInClear) {
+// A sign-in as the app runs it: WebKit's storage under the app's folders, the profile's snapshot
+// sealed, and the sign-in's tokens readable in no file under the app's data, config or cache.
+TEST(WebKitDataWeb, StorageLivesInTheAppsPrivateFoldersAndNoSessionTokenIsReadableInAnyFile) {
     const std::string data = test::useFreshDataDir();
-    const std::string cache = data + "-cache";
+    const std::string cache = data + "-cache", config = data + "-config";
     setenv("PELMORA_CACHE_DIR", cache.c_str(), 1);
-    const std::string token = "s3ss10n-" + std::to_string(g_random_int());
+    const char* configBefore = getenv("XDG_CONFIG_HOME");
+    const std::string keptConfig = configBefore ? configBefore : "";
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    const std::string session = "s3ss10n-" + std::to_string(g_random_int());
+    const std::string lasting = "r3memb3r-" + std::to_string(g_random_int());
     test::LocalHttpServer server;
-    server.serve("/login", {"<script>localStorage.setItem('seen', 'yes')</script>", "text/html",
-                            "sid=" + token + "; Path=/; Max-Age=86400; HttpOnly"});
+    // Responses a cache may keep, as a site's own pages often are.
+    server.serve("/login", {.body = "<script>localStorage.setItem('seen', 'yes')</script>",
+                            .setCookie = "sid=" + session + "; Path=/; HttpOnly", .cacheControl = "max-age=600"});
+    server.serve("/account", {.body = "<p>signed in</p>", .setCookie = "remember=" + lasting + "; Path=/; Max-Age=86400",
+                              .cacheControl = "private, max-age=600"});
     {
         WebKitWebViewFactory factory;  // as the app makes it
+        auto kv = std::make_shared<SqliteKeyValueStoreFactory>();
+        test::BrowserStateHarness screen(server.url("/login"), kv);
+        screen.state->cookieSnapshots().store() = ProfileCookieStore(kv, factory.cookieJar(), test::testVaultKey());
         int loads = 0;
         auto controller = factory.createController({.onCreated = {}, .onLoadFinished = [&](auto) { ++loads; }});
-        test::runTask(controller->loadUrl(server.url("/login")));
-        ASSERT_TRUE(test::pumpUntil([&] { return loads > 0; }, 20s));
-        auto held = test::runTask(factory.cookieJar()->getCookies(server.url("/login")));
-        ASSERT_EQ(held.size(), 1u);
-        EXPECT_EQ(held[0].value, token);
+        test::runTask(screen.state->onWebViewCreated(controller));
+        for (const std::string& page : {server.url("/login"), server.url("/account")}) {
+            const int before = loads;
+            test::runTask(controller->loadUrl(page));
+            ASSERT_TRUE(test::pumpUntil([&] { return loads > before; }, 20s));
+            test::runTask(screen.state->onPageLoadFinished(page));
+        }
+        // The tokens are kept, sealed, for the next start.
+        const std::string snapshot = stored(*kv, "cookies::seed-1::127.0.0.1");
+        EXPECT_NE(snapshot.find(session), std::string::npos) << snapshot;
+        EXPECT_NE(snapshot.find(lasting), std::string::npos) << snapshot;
         test::pumpFor(1500ms);  // time for WebKit to write what it keeps
     }
     test::pumpFor(500ms);
@@ -144,7 +162,13 @@ TEST(WebKitDataWeb, StorageLivesInTheAppsPrivateFoldersAndNoCookieIsWrittenInCle
         EXPECT_EQ(st.st_mode & 0777, 0700u) << dir;
     }
     EXPECT_FALSE(filesUnder(data + "/webkit").empty()) << "local storage was not kept under the app's folder";
-    for (const auto& file : filesUnder(data))
-        EXPECT_EQ(test::readFile(file).find(token), std::string::npos) << file;
+    for (const std::string& dir : {data, cache, config})
+        for (const auto& file : filesUnder(dir)) {
+            const std::string bytes = test::readFile(file);
+            EXPECT_EQ(bytes.find(session), std::string::npos) << file;
+            EXPECT_EQ(bytes.find(lasting), std::string::npos) << file;
+        }
     unsetenv("PELMORA_CACHE_DIR");
+    if (configBefore) setenv("XDG_CONFIG_HOME", keptConfig.c_str(), 1);
+    else unsetenv("XDG_CONFIG_HOME");
 }

@@ -1,6 +1,7 @@
 #include "features/browser/cookie_snapshots.h"
 
 #include <exception>
+#include <iostream>
 
 #include "core/url.h"
 
@@ -20,13 +21,25 @@ Task<std::string> CookieSnapshots::restoreActiveFor(std::string pageUrl) {
 }
 
 Task<void> CookieSnapshots::onWebViewCreated(std::shared_ptr<WebViewController>) {
+    // Snapshots written in clear by earlier versions, also of sites not visited again.
+    try {
+        co_await store_.sealClearSnapshots();
+    } catch (const std::exception& e) {
+        std::cerr << "cookie snapshots: " << e.what() << std::endl;
+    }
     if (screen_.currentUri().host().empty()) co_return;
     auto failure = co_await restoreActiveFor(screen_.currentUri().text());
     if (!failure.empty() && screen_.shown()) screen_.setStatus(failure);
 }
 
 Task<void> CookieSnapshots::onPageLoaded(std::shared_ptr<WebViewController>, std::string url) {
-    if (auto id = screen_.activeProfileId()) co_await store_.saveFor(*id, std::move(url));
+    auto id = screen_.activeProfileId();
+    if (!id) co_return;
+    co_await store_.saveFor(*id, std::move(url));
+    if (store_.sessionOnly() && !toldNotKept_ && screen_.shown()) {
+        toldNotKept_ = true;
+        screen_.setStatus(kNotKeptNotice);
+    }
 }
 
 }  // namespace pelmora

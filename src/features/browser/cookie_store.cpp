@@ -5,11 +5,13 @@
 #include <chrono>
 #include <optional>
 #include <stdexcept>
+#include <string_view>
 #include <utility>
 
 #include "core/gobject_ptr.h"
 #include "core/json_text.h"
 #include "core/url.h"
+#include "platform/memory_key_value_store.h"
 
 namespace pelmora {
 namespace {
@@ -68,6 +70,9 @@ std::optional<std::string> textOf(const json& element, const char* member) {
     return memberText(element, member);
 }
 
+// A sealed snapshot: this mark, then the sealed bytes in base64. A clear one is a JSON array.
+constexpr std::string_view kSealedMark = "sealed1:";
+
 // One day from now in whole milliseconds since the epoch, rounded down.
 std::int64_t fallbackExpiryMs() {
     auto at = std::chrono::system_clock::now() + std::chrono::hours(24);
@@ -75,6 +80,22 @@ std::int64_t fallbackExpiryMs() {
 }
 
 }  // namespace
+
+ProfileCookieStore::ProfileCookieStore(std::shared_ptr<KeyValueStoreFactory> kv, std::shared_ptr<CookieJar> jar,
+                                       std::shared_ptr<const VaultKey> key)
+    : kv_(key ? std::move(kv) : std::make_shared<MemoryKeyValueStore>()), jar_(std::move(jar)), key_(std::move(key)) {}
+
+std::string ProfileCookieStore::seal(const std::string& key, const std::string& snapshot) const {
+    if (!key_) return snapshot;
+    return std::string(kSealedMark) + base64(sealWithKey(*key_, snapshot, key));
+}
+
+std::string ProfileCookieStore::open(const std::string& key, const std::string& stored) const {
+    if (!stored.starts_with(kSealedMark)) return stored;
+    auto plain = key_ ? openWithKey(*key_, unbase64(stored.substr(kSealedMark.size())), key) : std::nullopt;
+    if (!plain) throw std::runtime_error("cookie snapshot " + key + " cannot be opened with the vault's key");
+    return std::move(*plain);
+}
 
 Task<void> ProfileCookieStore::saveFor(std::string profileId, std::string pageUrl) {
     std::string host = hostOf(pageUrl);
@@ -84,7 +105,8 @@ Task<void> ProfileCookieStore::saveFor(std::string profileId, std::string pageUr
     ordered_json list = ordered_json::array();
     for (const auto& c : cookies) list.push_back(toJson(c));
     auto store = co_await kv_->open();
-    co_await store->setString(keyFor(profileId, host), list.dump());
+    const std::string key = keyFor(profileId, host);
+    co_await store->setString(key, seal(key, list.dump()));
 }
 
 Task<void> ProfileCookieStore::restoreFor(std::string profileId, std::string pageUrl) {
@@ -92,11 +114,11 @@ Task<void> ProfileCookieStore::restoreFor(std::string profileId, std::string pag
     if (profileId.empty() || host.empty() || !jar_) co_return;
     std::string key = keyFor(profileId, host);
     auto store = co_await kv_->open();
-    auto text = co_await store->getString(key);
-    if (!text || text->empty()) co_return;
+    auto stored = co_await store->getString(key);
+    if (!stored || stored->empty()) co_return;
 
     // The parser's own message quotes the text near the fault: a cookie value, perhaps a session's.
-    json snapshot = json::parse(*text, nullptr, false);
+    json snapshot = json::parse(open(key, *stored), nullptr, false);
     if (snapshot.is_discarded()) throw std::runtime_error("cookie snapshot " + key + " is not valid JSON");
     if (!snapshot.is_array()) throw std::runtime_error("cookie snapshot " + key + " is not a JSON array");
     const std::int64_t fallback = fallbackExpiryMs();
@@ -138,6 +160,16 @@ Task<std::vector<std::string>> ProfileCookieStore::replaceAllWith(std::string pr
         }
     }
     co_return failed;
+}
+
+Task<void> ProfileCookieStore::sealClearSnapshots() {
+    if (!key_) co_return;
+    auto store = co_await kv_->open();
+    for (const auto& key : co_await store->keysWithPrefix("cookies::")) {
+        auto stored = co_await store->getString(key);
+        if (stored && !stored->empty() && !stored->starts_with(kSealedMark))
+            co_await store->setString(key, seal(key, *stored));
+    }
 }
 
 }  // namespace pelmora

@@ -7,6 +7,7 @@
 #include "core/observable.h"
 #include "core/task.h"
 #include "features/profiles/profile_repository.h"
+#include "features/profiles/vault_file.h"
 
 namespace pelmora {
 
@@ -46,8 +47,14 @@ public:
     // Overrides for tests; must come before the first read.
     void overrideRepository(std::shared_ptr<ProfileRepository> repo) { repo_ = std::move(repo); }
 
+    // The vault's key, which also seals what else is kept per traveller; none when the vault
+    // has no key (no keyring): nothing of that then reaches the disk.
+    std::shared_ptr<const VaultKey> vaultKey() const { return vaultKey_; }
+    void setVaultKey(std::shared_ptr<const VaultKey> key) { vaultKey_ = std::move(key); }
+
 private:
     std::shared_ptr<ProfileRepository> repo_;
+    std::shared_ptr<const VaultKey> vaultKey_;
     std::unique_ptr<ProfilesController> profiles_;
     std::unique_ptr<ActiveProfileId> activeId_;
 };

@@ -52,13 +52,40 @@ std::string directoryOf(const std::string& path) {
 
 }  // namespace
 
+std::string sealWithKey(const VaultKey& key, std::string_view plaintext, std::string_view label) {
+    ensureSodium();
+    std::string out(kNonceSize + plaintext.size() + kTagSize, '\0');
+    auto* nonce = reinterpret_cast<unsigned char*>(out.data());
+    randombytes_buf(nonce, kNonceSize);
+    unsigned long long sealedSize = 0;
+    crypto_aead_xchacha20poly1305_ietf_encrypt(
+        nonce + kNonceSize, &sealedSize, reinterpret_cast<const unsigned char*>(plaintext.data()), plaintext.size(),
+        reinterpret_cast<const unsigned char*>(label.data()), label.size(), nullptr, nonce, key.data());
+    out.resize(kNonceSize + sealedSize);
+    return out;
+}
+
+std::optional<std::string> openWithKey(const VaultKey& key, std::string_view sealed, std::string_view label) {
+    ensureSodium();
+    if (sealed.size() < kNonceSize + kTagSize) return std::nullopt;
+    const auto* nonce = reinterpret_cast<const unsigned char*>(sealed.data());
+    const std::size_t cipherSize = sealed.size() - kNonceSize;
+    std::string plain(cipherSize - kTagSize, '\0');
+    unsigned long long plainSize = 0;
+    if (crypto_aead_xchacha20poly1305_ietf_decrypt(
+            reinterpret_cast<unsigned char*>(plain.data()), &plainSize, nullptr, nonce + kNonceSize, cipherSize,
+            reinterpret_cast<const unsigned char*>(label.data()), label.size(), nonce, key.data()) != 0)
+        return std::nullopt;
+    plain.resize(plainSize);
+    return plain;
+}
+
 bool VaultFile::exists() const {
     struct stat st {};
     return ::lstat(path_.c_str(), &st) == 0;
 }
 
 std::string VaultFile::read(const VaultKey& key) const {
-    ensureSodium();
     Fd in{::open(path_.c_str(), O_RDONLY | O_CLOEXEC)};
     if (in.fd < 0) throw VaultUnreadable("cannot open " + path_ + ": " + std::strerror(errno));
     std::string bytes;
@@ -70,33 +97,14 @@ std::string VaultFile::read(const VaultKey& key) const {
         if (n == 0) break;
         bytes.append(buf, static_cast<std::size_t>(n));
     }
-    if (bytes.size() < kMagicSize + kNonceSize + kTagSize || bytes.compare(0, kMagicSize, kMagic) != 0)
-        throw VaultUnreadable(path_ + " is not a profile vault");
-    const auto* nonce = reinterpret_cast<const unsigned char*>(bytes.data() + kMagicSize);
-    const auto* sealed = nonce + kNonceSize;
-    const std::size_t sealedSize = bytes.size() - kMagicSize - kNonceSize;
-    std::string plain(sealedSize - kTagSize, '\0');
-    unsigned long long plainSize = 0;
-    if (crypto_aead_xchacha20poly1305_ietf_decrypt(
-            reinterpret_cast<unsigned char*>(plain.data()), &plainSize, nullptr, sealed, sealedSize,
-            reinterpret_cast<const unsigned char*>(kMagic), kMagicSize, nonce, key.data()) != 0)
-        throw VaultUnreadable(path_ + " cannot be opened with this key or is damaged");
-    plain.resize(plainSize);
-    return plain;
+    if (bytes.compare(0, kMagicSize, kMagic) != 0) throw VaultUnreadable(path_ + " is not a profile vault");
+    auto plain = openWithKey(key, std::string_view(bytes).substr(kMagicSize), std::string_view(kMagic, kMagicSize));
+    if (!plain) throw VaultUnreadable(path_ + " cannot be opened with this key or is damaged");
+    return std::move(*plain);
 }
 
 void VaultFile::write(const VaultKey& key, const std::string& plaintext) const {
-    ensureSodium();
-    std::string out(kMagicSize + kNonceSize + plaintext.size() + kTagSize, '\0');
-    std::memcpy(out.data(), kMagic, kMagicSize);
-    auto* nonce = reinterpret_cast<unsigned char*>(out.data() + kMagicSize);
-    randombytes_buf(nonce, kNonceSize);
-    unsigned long long sealedSize = 0;
-    crypto_aead_xchacha20poly1305_ietf_encrypt(
-        nonce + kNonceSize, &sealedSize, reinterpret_cast<const unsigned char*>(plaintext.data()),
-        plaintext.size(), reinterpret_cast<const unsigned char*>(kMagic), kMagicSize, nullptr, nonce, key.data());
-    out.resize(kMagicSize + kNonceSize + sealedSize);
-
+    const std::string out = std::string(kMagic) + sealWithKey(key, plaintext, std::string_view(kMagic, kMagicSize));
     const std::string tmp = path_ + ".tmp";
     {
         Fd f{::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600)};

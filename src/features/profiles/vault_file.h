@@ -1,7 +1,9 @@
 #pragma once
 #include <array>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace pelmora {
 
@@ -12,6 +14,13 @@ class VaultUnreadable : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+// XChaCha20-Poly1305 (libsodium) with `key`: a random nonce, then the ciphertext. `label` is
+// bound to it (authenticated, not stored): a sealed text opens only under the label it was made
+// with.
+std::string sealWithKey(const VaultKey& key, std::string_view plaintext, std::string_view label);
+// None when the bytes were not sealed with this key and label, or were changed since.
+std::optional<std::string> openWithKey(const VaultKey& key, std::string_view sealed, std::string_view label);
 
 // One file sealed with XChaCha20-Poly1305 (libsodium): a header, a random nonce, the
 // ciphertext. Writes replace the file atomically, so a crash leaves the old or the new one.

@@ -39,6 +39,7 @@ public:
     std::optional<std::string> notice() const override { return notice_; }
     // Writes the vault now; throws when it cannot.
     void save() const;
+    const VaultKey& key() const { return key_; }
 
 private:
     void saveOrReport() const;

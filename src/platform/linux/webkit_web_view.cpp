@@ -262,7 +262,10 @@ namespace {
 
 // WebKit's cache, local storage and IndexedDB under the app's own folders (mode 0700), not
 // WebKit's shared defaults. Cookies stay in memory: the profiles' snapshots keep them.
+// No HTTP disk cache: WebKit's keeps each response's headers in clear, Set-Cookie included
+// (session tokens), and WebKit offers no way to keep those responses out of it alone.
 WebKitNetworkSession* appSession() {
+    webkit_web_context_set_cache_model(webkit_web_context_get_default(), WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
     const std::string data = privateDir(dataDir() + "/webkit");
     const std::string cache = privateDir(cacheDir() + "/webkit");
     return webkit_network_session_new(data.c_str(), cache.c_str());
