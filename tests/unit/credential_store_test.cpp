@@ -98,13 +98,62 @@ INSTANTIATE_TEST_SUITE_P(Rows, HostOnlyLogin,
 TEST(ProfileCredentialStore, AHostOnlyLoginIsRewrittenUnderItsOriginOnTheNextSave) {
     Fixture f;
     f.kv->entries[kHostKey] = R"({"username":"old","password":"plain-old","host":"portal.example.go.th"})";
+    f.secrets->secrets[kHostKey] = "old-pw";
     test::runTask(f.store.save(kOrigin, "new-pw", "seed-1", "new"));
     EXPECT_EQ(f.kv->entries[kHostKey], "");
+    EXPECT_EQ(f.secrets->secrets.count(kHostKey), 0u);
     EXPECT_EQ(f.secrets->secrets[kKey], "new-pw");
     auto back = test::runTask(f.store.read(kOrigin, "seed-1"));
     ASSERT_TRUE(back);
     EXPECT_EQ(back->username, "new");
     EXPECT_EQ(back->password, "new-pw");
+}
+
+// Where a host-only login's keyring item goes when the login is saved for an origin.
+struct HostOnlyItemRow {
+    const char* name;
+    const char* savedOrigin;
+    std::optional<std::string> hostEntry;  // the host-only entry in the key-value store, if any
+    bool itemRemoved;
+};
+
+class HostOnlyItem : public ::testing::TestWithParam<HostOnlyItemRow> {};
+
+TEST_P(HostOnlyItem, GoesOnlyWhenTheOriginItBelongsToIsSaved) {
+    const auto& row = GetParam();
+    Fixture f;
+    if (row.hostEntry) f.kv->entries[kHostKey] = *row.hostEntry;
+    f.secrets->secrets[kHostKey] = "old-pw";
+    test::runTask(f.store.save(row.savedOrigin, "new-pw", "seed-1", "new"));
+    EXPECT_EQ(f.secrets->secrets.count(kHostKey), row.itemRemoved ? 0u : 1u);
+    EXPECT_EQ(f.secrets->secrets[ProfileCredentialStore::keyFor("seed-1", row.savedOrigin)], "new-pw");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, HostOnlyItem,
+    ::testing::Values(
+        HostOnlyItemRow{"HttpsOnTheDefaultPort", "https://portal.example.go.th",
+                        R"({"username":"old","host":"portal.example.go.th"})", true},
+        HostOnlyItemRow{"EntryEmptiedEarlier", "https://portal.example.go.th", "", true},
+        HostOnlyItemRow{"OtherPortKeepsIt", "https://portal.example.go.th:8443",
+                        R"({"username":"old","host":"portal.example.go.th"})", false},
+        HostOnlyItemRow{"PlainHttpKeepsIt", "http://portal.example.go.th",
+                        R"({"username":"old","host":"portal.example.go.th"})", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ProfileCredentialStore, AnOldItemThatCannotBeRemovedLeavesTheNewLoginSaved) {
+    struct NoRemoving : test::FakeSecretStore {
+        Task<void> remove(std::string) override { throw SecretStoreUnavailable("secret store went away"); }
+    };
+    auto kv = std::make_shared<test::FakeKeyValueStore>();
+    auto secrets = std::make_shared<NoRemoving>();
+    secrets->secrets[kHostKey] = "old-pw";
+    ProfileCredentialStore store(kv, secrets);
+    testing::internal::CaptureStderr();
+    test::runTask(store.save(kOrigin, "new-pw", "seed-1", "new"));
+    const std::string logged = testing::internal::GetCapturedStderr();
+    EXPECT_NE(logged.find(kHostKey), std::string::npos) << logged;
+    EXPECT_EQ(test::runTask(store.read(kOrigin, "seed-1"))->password, "new-pw");
 }
 
 // A stored entry, the secret store's item, and what `read` gives.

@@ -38,3 +38,19 @@ TEST(ProfileCredentialStoreKeyring, PasswordRoundTripsThroughTheKeyringOnly) {
     test::runTask(store.save("https://portal.example.test", password + "-2", profile, "mariven@example.com"));
     EXPECT_EQ(test::runTask(store.read("https://portal.example.test", profile))->password, password + "-2");
 }
+
+TEST(ProfileCredentialStoreKeyring, AHostOnlyLoginMovedToItsOriginLeavesNoItemBehind) {
+    test::useFreshDataDir();
+    auto kv = std::make_shared<SqliteKeyValueStoreFactory>();
+    auto keyring = std::make_shared<LibsecretStore>();
+    const std::string profile = makeUuidV4();
+    const std::string hostKey = "creds::" + profile + "::portal.example.test";
+    test::runTask(test::runTask(kv->open())->setString(hostKey, R"({"username":"old","host":"portal.example.test"})"));
+    test::runTask(keyring->write(hostKey, "old-pw"));
+    ProfileCredentialStore store(kv, keyring);
+
+    test::runTask(store.save("https://portal.example.test", "new-pw", profile, "new"));
+    EXPECT_FALSE(test::runTask(LibsecretStore().read(hostKey)));
+    EXPECT_EQ(test::runTask(LibsecretStore().read("creds::" + profile + "::https://portal.example.test")), "new-pw");
+    test::runTask(keyring->remove("creds::" + profile + "::https://portal.example.test"));
+}

@@ -1,5 +1,6 @@
 #include "features/browser/credential_store.h"
 
+#include <iostream>
 #include <stdexcept>
 
 #include "core/json_text.h"
@@ -78,6 +79,13 @@ Task<void> ProfileCredentialStore::save(std::string origin, std::string password
         auto held = co_await store->getString(*old);
         const std::string emptied;
         if (held && !held->empty()) co_await store->setString(*old, emptied);
+        // Its keyring item too, also one left by an entry emptied earlier. The login is saved
+        // by now: a failure here only leaves the old item where it was.
+        try {
+            co_await secrets_->remove(*old);
+        } catch (const std::exception& e) {
+            std::cerr << "saved login: the item of " << *old << " stays: " << e.what() << std::endl;
+        }
     }
 }
 

@@ -41,7 +41,7 @@ public:
     Task<std::optional<SavedCredential>> read(std::string origin, std::string profileId);
     // The password goes to the secret store first: when that fails (SecretStoreUnavailable)
     // nothing is written anywhere. A login the same origin had under its host alone is
-    // emptied, so only the new one is read.
+    // emptied and its password removed, so only the new one is read.
     Task<void> save(std::string origin, std::string password, std::string profileId, std::string username);
 
     static std::string keyFor(const std::string& profileId, const std::string& origin) {
