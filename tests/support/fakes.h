@@ -175,8 +175,10 @@ public:
     std::vector<std::pair<std::string, Cookie>> setCookies;
     std::vector<std::string> log;
     bool fail = false;
+    std::function<void()> whileReading;  // runs while getCookies is under way
     Task<std::vector<Cookie>> getCookies(std::string u) override {
         log.push_back("getCookies " + u);
+        if (whileReading) whileReading();
         if (fail) throw std::runtime_error("cookie store failed");
         co_return cookiesByUrl[u];
     }

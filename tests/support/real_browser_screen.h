@@ -16,6 +16,7 @@
 #include "support/fakes.h"
 #include "support/local_http_server.h"
 #include "support/run_loop.h"
+#include "support/sealed_snapshots.h"
 
 namespace pelmora::test {
 
@@ -55,6 +56,7 @@ struct RealScreen {
         ctx.platform.processes = std::make_shared<FakeProcessRunner>();
         ctx.platform.fileDialog = std::make_shared<FakeFileDialog>();
         ctx.initialUrl = std::move(firstUrl);
+        ctx.state.setVaultKey(testVaultKey());  // as with a vault on disk
     }
     // The screen goes first, and its flows that were waiting on the page end while the
     // context they read is still there.

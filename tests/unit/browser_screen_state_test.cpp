@@ -331,6 +331,34 @@ struct ScreenWithJar : Screen {
     }
 };
 
+// When the active traveller goes, in the course of a page load.
+struct RemovalRow {
+    const char* name;
+    bool beforeTheLoad, whileTheJarIsRead;
+    bool snapshotSaved;
+};
+
+class ActiveTravellerRemoved : public ::testing::TestWithParam<RemovalRow> {};
+
+TEST_P(ActiveTravellerRemoved, NoSnapshotIsSavedUnderTheRemovedId) {
+    const auto& row = GetParam();
+    ScreenWithJar s;
+    auto web = s.attachWebView();
+    auto remove = [&] { s.scope.profilesProvider().remove("seed-1"); };
+    if (row.beforeTheLoad) remove();
+    if (row.whileTheJarIsRead) s.jar->whileReading = remove;
+    s.jar->cookiesByUrl["https://a.example/"] = {Cookie{.name = "sid", .value = "1", .domain = std::nullopt, .path = "/", .expiresDateMs = 1}};
+    test::runTask(s.state->onPageLoadFinished("https://a.example/"));
+    EXPECT_EQ(s.kv->entries.count("cookies::seed-1::a.example"), row.snapshotSaved ? 1u : 0u);
+    EXPECT_EQ(s.state->activeProfileId(), row.snapshotSaved ? std::optional<std::string>("seed-1") : std::nullopt);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ActiveTravellerRemoved,
+                         ::testing::Values(RemovalRow{"NotRemoved", false, false, true},
+                                           RemovalRow{"BeforeTheLoad", true, false, false},
+                                           RemovalRow{"WhileTheJarIsRead", false, true, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(PageLoad, ASnapshotTheKeyCannotOpenStillLoadsThePageAndSaysSo) {
     ScreenWithJar s;
     {  // Sealed under a key the keyring no longer has.
@@ -448,7 +476,7 @@ TEST(ActiveProfile, DeletedActiveProfileResolvesToNone) {
     EXPECT_EQ(s.state->activeProfile(), nullptr);
     EXPECT_FALSE(s.state->autofillEnabled());
     EXPECT_EQ(s.state->activeProfileLine(), "No active profile");
-    EXPECT_EQ(s.state->activeProfileId(), "seed-1");
+    EXPECT_EQ(s.state->activeProfileId(), std::nullopt);
 }
 
 TEST(Lifetime, FlowsAfterLeaveDoNotTouchTheView) {

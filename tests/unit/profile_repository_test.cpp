@@ -150,13 +150,16 @@ TEST(ProfilesController, EveryCallPublishesAFreshSnapshot) {
     EXPECT_EQ(scope.activeProfileIdProvider().get(), std::optional<std::string>("seed-1"));
 }
 
-TEST(StateScope, ActiveIdStaysWhenItsProfileIsRemoved) {
+TEST(StateScope, ActiveIdIsClearedWhenItsProfileIsRemovedAndKeptWhenAnotherIs) {
     StateScope scope;
+    EXPECT_EQ(scope.activeProfileIdProvider().get(), std::optional<std::string>("seed-1"));
+    scope.profilesProvider().add(PassportProfile{});
+    const std::string other = scope.profilesProvider().get()->back()->id;
+    scope.profilesProvider().remove(other);
     EXPECT_EQ(scope.activeProfileIdProvider().get(), std::optional<std::string>("seed-1"));
     scope.profilesProvider().remove("seed-1");
     EXPECT_TRUE(scope.profilesProvider().get()->empty());
-    EXPECT_EQ(scope.activeProfileIdProvider().get(), std::optional<std::string>("seed-1"));
-    EXPECT_EQ(resolveActiveProfile(scope.profilesProvider().get(), scope.activeProfileIdProvider().get()), nullptr);
+    EXPECT_EQ(scope.activeProfileIdProvider().get(), std::nullopt);
 }
 
 TEST(StateScope, ActiveIdStartsAbsentWhenStoreIsEmptyAtFirstRead) {

@@ -30,7 +30,7 @@ TEST(ProfilesScreenModel, RowsMarkActiveAndFollowTapsAndDeletes) {
     rows = model.rows();
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_FALSE(rows[0].active);
-    EXPECT_EQ(scope.activeProfileIdProvider().get(), id);
+    EXPECT_EQ(scope.activeProfileIdProvider().get(), std::nullopt);
     model.remove("seed-1");
     EXPECT_TRUE(model.rows().empty());
 }

@@ -128,6 +128,17 @@ TEST(CredentialSubmission, SavesToTheProfileActiveWhenAskedEvenIfSwitchedMeanwhi
     EXPECT_EQ(h.secrets->secrets.count("creds::other-profile::https://portal.example.go.th"), 0u);
 }
 
+TEST(CredentialSubmission, ASaveAnsweredAfterTheTravellerWasRemovedKeepsNothing) {
+    test::BrowserStateHarness h(kPage);
+    h.view.dialogAnswer = true;
+    h.view.whileDialogOpen = [&] { h.scope.profilesProvider().remove("seed-1"); };
+    test::runTask(h.state->savedLogins()._onCredentialSubmitted("u", "pw", kPage));
+    EXPECT_EQ(h.view.dialogs.size(), 1u);
+    EXPECT_TRUE(h.secrets->secrets.empty());
+    EXPECT_EQ(h.kv->entries.count(kKey), 0u);
+    EXPECT_EQ(h.state->status(), "Ready");
+}
+
 TEST(CredentialSubmission, ScreenLeftWhileAskingStillSavesButShowsNothing) {
     test::BrowserStateHarness h(kPage);
     h.view.dialogAnswer = true;

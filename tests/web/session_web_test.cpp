@@ -78,23 +78,25 @@ TEST(ProfileSwitchWeb, LeavesNoneOfThePreviousTravellersCookiesInTheJarOrTheNewS
     s.visit(otherSite);
     s.visit(home);
     ASSERT_EQ(cookiesOf(s.web, otherSite), (std::map<std::string, std::string>{{"tok", "alice-tdac"}}));
-    // Bob's own sign-in on the portal, from an earlier session.
+    // Bob, with his own sign-in on the portal from an earlier session.
+    s.screen->scope.profilesProvider().add(PassportProfile{});
+    const std::string bob = s.screen->scope.profilesProvider().get()->back()->id;
     {
         auto store = test::runTask(s.kv->open());
         test::runTask(store->setString(
-            "cookies::bob::127.0.0.1",
+            "cookies::" + bob + "::127.0.0.1",
             R"([{"name":"sid","value":"bob-token","domain":"127.0.0.1","path":"/","expiresDate":null,"isSecure":false,"isHttpOnly":true}])"));
     }
 
     const int loads = s.web.loads;
-    test::runTask(s.screen->state->switchProfile("bob"));
+    test::runTask(s.screen->state->switchProfile(bob));
     ASSERT_TRUE(test::pumpUntil([&] { return s.web.loads > loads; }, 20s));  // the reload
     test::runTask(s.screen->state->onPageLoadFinished(home));
 
     EXPECT_EQ(s.screen->state->status(), "Switched profile");
     EXPECT_EQ(cookiesOf(s.web, home), (std::map<std::string, std::string>{{"sid", "bob-token"}}));
     EXPECT_TRUE(cookiesOf(s.web, otherSite).empty());
-    auto snapshot = json::parse(stored(*s.kv, "cookies::bob::127.0.0.1"), nullptr, false);
+    auto snapshot = json::parse(stored(*s.kv, "cookies::" + bob + "::127.0.0.1"), nullptr, false);
     ASSERT_TRUE(snapshot.is_array());
     ASSERT_EQ(snapshot.size(), 1u) << snapshot.dump();
     EXPECT_EQ(snapshot[0]["value"], "bob-token");

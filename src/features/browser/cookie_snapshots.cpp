@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "core/url.h"
+#include "features/profiles/profile_providers.h"
 
 namespace pelmora {
 
@@ -33,9 +34,15 @@ Task<void> CookieSnapshots::onWebViewCreated(std::shared_ptr<WebViewController>)
 }
 
 Task<void> CookieSnapshots::onPageLoaded(std::shared_ptr<WebViewController>, std::string url) {
-    auto id = screen_.activeProfileId();
-    if (!id) co_return;
-    co_await store_.saveFor(*id, std::move(url));
+    const auto id = screen_.activeProfileId();
+    // The traveller must still be there, and still the active one, when the snapshot is written:
+    // a removal or a switch may come while the jar is read.
+    auto stillActive = [this, id] {
+        return screen_.activeProfileId() == id &&
+               resolveActiveProfile(screen_.scope().profilesProvider().get(), id) != nullptr;
+    };
+    if (!id || !stillActive()) co_return;
+    co_await store_.saveFor(*id, std::move(url), stillActive);
     if (store_.sessionOnly() && !toldNotKept_ && screen_.shown()) {
         toldNotKept_ = true;
         screen_.setStatus(kNotKeptNotice);

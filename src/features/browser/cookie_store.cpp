@@ -97,7 +97,7 @@ std::string ProfileCookieStore::open(const std::string& key, const std::string& 
     return std::move(*plain);
 }
 
-Task<void> ProfileCookieStore::saveFor(std::string profileId, std::string pageUrl) {
+Task<void> ProfileCookieStore::saveFor(std::string profileId, std::string pageUrl, std::function<bool()> wanted) {
     std::string host = hostOf(pageUrl);
     // Without a web view platform (no jar) there are no cookies to keep.
     if (profileId.empty() || host.empty() || !jar_) co_return;
@@ -105,6 +105,7 @@ Task<void> ProfileCookieStore::saveFor(std::string profileId, std::string pageUr
     ordered_json list = ordered_json::array();
     for (const auto& c : cookies) list.push_back(toJson(c));
     auto store = co_await kv_->open();
+    if (wanted && !wanted()) co_return;
     const std::string key = keyFor(profileId, host);
     co_await store->setString(key, seal(key, list.dump()));
 }

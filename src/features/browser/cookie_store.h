@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,8 +25,9 @@ public:
     bool sessionOnly() const { return jar_ && !key_; }
 
     // Writes the cookies the web view holds for the page as the profile's snapshot for its host
-    // (an empty array too). Does nothing for an empty id or an address without host.
-    Task<void> saveFor(std::string profileId, std::string pageUrl);
+    // (an empty array too). Does nothing for an empty id or an address without host, nor when
+    // `wanted`, asked just before the write, says no.
+    Task<void> saveFor(std::string profileId, std::string pageUrl, std::function<bool()> wanted = {});
     // Sets the snapshot's cookies under the page address, one after another. Cookies already
     // held stay. Throws for a snapshot that cannot be opened with the key, is not JSON, not an
     // array or holds a non-object; cookies set before that point stay set. A snapshot in clear

@@ -4,6 +4,7 @@
 #include "core/json_text.h"
 #include "core/text.h"
 #include "features/browser/login_fill_script.h"
+#include "features/profiles/profile_providers.h"
 
 namespace pelmora {
 
@@ -59,6 +60,8 @@ Task<void> SavedLogins::_onCredentialSubmitted(std::string username, std::string
         };
         auto answer = co_await screen_.view()->showDialog(std::move(ask));
         if (answer != true) co_return;
+        // Not for a traveller removed while the question was open.
+        if (!resolveActiveProfile(screen_.scope().profilesProvider().get(), profileId)) co_return;
         co_await store_.save(origin, std::move(password), *profileId, username);
     } catch (const SecretStoreUnavailable&) {
         // Never kept in plain text instead.

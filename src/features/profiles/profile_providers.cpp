@@ -49,6 +49,11 @@ ActiveProfileId& StateScope::activeProfileIdProvider() {
         activeId_ = std::make_unique<ActiveProfileId>(first);
         // The repository keeps it for the next start; the signal dies with the value.
         activeId_->changed().connect([this, repo] { repo->saveActiveId(activeId_->get()); });
+        // A removed traveller stops being the active one: nothing is kept under its id again.
+        profilesProvider().changed().connect([this] {
+            const auto& id = activeId_->get();
+            if (id && !resolveActiveProfile(profiles_->get(), id)) activeId_->set(std::nullopt);
+        });
     }
     return *activeId_;
 }

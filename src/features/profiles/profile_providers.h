@@ -35,6 +35,7 @@ private:
     DataEraser eraser_;
 };
 
+// Cleared when its profile is removed from the list.
 using ActiveProfileId = Observable<std::optional<std::string>>;
 
 // The shared handles, each made on first use and kept for the run.
