@@ -264,6 +264,19 @@ bool holdsLabel(const std::string& line) {
     return std::ranges::any_of(kLabelWords, [&](const char* w) { return line.find(w) != std::string::npos; });
 }
 
+// Where `label` stands in `line`, also with up to two letters misread ("PIACE OF BIRTH"); the
+// labels looked for differ from each other in more.
+std::size_t findLabel(const std::string& line, const std::string& label) {
+    if (auto at = line.find(label); at != std::string::npos) return at;
+    for (std::size_t at = 0; at + label.size() <= line.size(); ++at) {
+        int wrong = 0;
+        for (std::size_t k = 0; k < label.size() && wrong <= 2; ++k)
+            if (line[at + k] != label[k]) wrong += label[k] == ' ' ? 3 : 1;
+        if (wrong <= 2) return at;
+    }
+    return std::string::npos;
+}
+
 // What follows `label` on the line at `i`: the rest of that line unless it is only a translation
 // of the label ("/ 出生地点", "/LIEU DE NAISSANCE"), then the next line unless that is a label.
 std::string underLabel(const std::vector<std::string>& lines, std::size_t i, std::size_t at, std::size_t length) {
@@ -279,7 +292,8 @@ std::string underLabel(const std::vector<std::string>& lines, std::size_t i, std
 // a day the month does not have is no date.
 std::vector<std::string> datesIn(const std::string& text) {
     static const std::regex kDate(
-        "(\\d{1,2})\\s*(?:\\d{1,2}\\s*\xE6\x9C\x88\\s*/\\s*)?"
+        // The month's number and "月" before "/" may come out as anything short ("4A /APR").
+        "(\\d{1,2})\\s*(?:\\d{1,2}\\s*\\S{0,3}\\s*/\\s*)?"
         "(JAN|FEB|MAR|APR|MAY|JUN|JUL|AUG|SEP|OCT|NOV|DEC)\\s*(19\\d{2}|20\\d{2})"
         "|(\\d{1,2})\\s*\\.\\s*(\\d{1,2})\\s*\\.\\s*(19\\d{2}|20\\d{2})");
     std::vector<std::string> out;
@@ -304,7 +318,7 @@ std::vector<std::string> datesIn(const std::string& text) {
 std::string findPlaceOfBirth(const std::vector<std::string>& lines) {
     static const std::string kLabel = "PLACE OF BIRTH";
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        auto at = lines[i].find(kLabel);
+        auto at = findLabel(lines[i], kLabel);
         if (at == std::string::npos) continue;
         auto value = underLabel(lines, i, at, kLabel.size());
         bool plain = std::ranges::all_of(value, [](char c) {
@@ -319,7 +333,7 @@ std::string findPlaceOfBirth(const std::vector<std::string>& lines) {
 std::string findDateOfIssue(const std::vector<std::string>& lines) {
     static const std::string kLabel = "DATE OF ISSUE";
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        auto at = lines[i].find(kLabel);
+        auto at = findLabel(lines[i], kLabel);
         if (at == std::string::npos) continue;
         // Labels side by side ("DATE OF ISSUE   DATE OF EXPIRY") stand over their dates in the same order.
         std::size_t place = 0;
