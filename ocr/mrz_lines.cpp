@@ -127,7 +127,7 @@ std::vector<std::pair<int, int>> mrzPairs(const std::vector<LineBox>& lines) {
     return pairs;
 }
 
-std::optional<std::vector<Feature>> cellFeatures(Pix* page, const LineBox& box) {
+std::optional<std::vector<Feature>> cellFeatures(Pix* page, const LineBox& box, double dx, double dy) {
     int pw = pixGetWidth(page), ph = pixGetHeight(page);
     int mx = std::max(4, box.w / 30), my = std::max(3, box.h / 3);
     int x0 = std::max(0, box.x - mx), y0 = std::max(0, box.y - my);
@@ -209,7 +209,7 @@ std::optional<std::vector<Feature>> cellFeatures(Pix* page, const LineBox& box) 
         double top = ta + tb * c, bottom = ba + bb * c;
         double glyphH = bottom - top;
         if (glyphH < 4) return std::nullopt;
-        double yTop = top - 0.12 * glyphH, yBottom = bottom + 0.12 * glyphH;
+        double yTop = top + (dy - 0.12) * glyphH, yBottom = bottom + (dy + 0.12) * glyphH;
         // Centre the cell on its ink: the grid is only as good as its fit.
         double mass = 0, moment = 0;
         for (double y = top; y < bottom; y += 1)
@@ -219,6 +219,7 @@ std::optional<std::vector<Feature>> cellFeatures(Pix* page, const LineBox& box) 
                 moment += d * x;
             }
         if (mass > 0) c += std::clamp(moment / mass - c, -0.2 * b, 0.2 * b);
+        c += dx * b;
         Feature f{};
         double sx = b / kGridW, sy = (yBottom - yTop) / kGridH;
         for (int gy = 0; gy < kGridH; ++gy)

@@ -37,7 +37,8 @@ std::vector<LineBox> findMrzCandidates(Pix* page);
 std::vector<std::pair<int, int>> mrzPairs(const std::vector<LineBox>& lines);
 
 // The 44 cells of the line in `box`, as features; nothing when the line cannot be cut into a
-// regular grid of 44 cells.
-std::optional<std::vector<Feature>> cellFeatures(Pix* page, const LineBox& box);
+// regular grid of 44 cells. `dx`, `dy` move every cell by that part of the pitch and of the glyph
+// height: where the grid drifts from the glyphs, one of a few shifted looks still sits on each glyph.
+std::optional<std::vector<Feature>> cellFeatures(Pix* page, const LineBox& box, double dx = 0, double dy = 0);
 
 }  // namespace pelmora::ocr

@@ -20,9 +20,20 @@ bool better(const MrzReading& a, const MrzReading& b) { return weight(a) > weigh
 
 bool certain(const MrzReading& r) { return r.checksPassed == 5 && r.repairs == 0 && r.confidence >= 0.8; }
 
-std::vector<ClassScores> classify(const GlyphModel& model, const std::vector<Feature>& cells) {
-    std::vector<ClassScores> out;
-    for (const auto& f : cells) out.push_back(model.classify(f));
+// Each class's best score over the cells as cut and shifted a little either way.
+std::optional<std::vector<ClassScores>> classifyLine(Pix* image, const LineBox& line, const GlyphModel& model) {
+    std::optional<std::vector<ClassScores>> out;
+    constexpr std::pair<double, double> kLooks[] = {{0, 0}, {-0.15, 0}, {0.15, 0}, {0, -0.1}, {0, 0.1}};
+    for (auto [dx, dy] : kLooks) {
+        auto cells = cellFeatures(image, line, dx, dy);
+        if (!cells) return out;
+        if (!out) out.emplace(cells->size(), ClassScores{});
+        for (std::size_t i = 0; i < cells->size(); ++i) {
+            auto scores = model.classify((*cells)[i]);
+            auto& best = (*out)[i];
+            for (int k = 0; k < kClassCount; ++k) best[k] = dx == 0 && dy == 0 ? scores[k] : std::max(best[k], scores[k]);
+        }
+    }
     return out;
 }
 
@@ -51,10 +62,10 @@ std::optional<MrzFind> readPairs(Pix* image, const GlyphModel& model, int maxPai
     int tried = 0;
     for (auto [i, j] : mrzPairs(lines)) {
         if (++tried > maxPairs) break;
-        auto top = cellFeatures(image, lines[i]);
-        auto bottom = top ? cellFeatures(image, lines[j]) : std::nullopt;
+        auto top = classifyLine(image, lines[i], model);
+        auto bottom = top ? classifyLine(image, lines[j], model) : std::nullopt;
         if (!top || !bottom) continue;
-        auto reading = repairTd3(classify(model, *top), classify(model, *bottom));
+        auto reading = repairTd3(*top, *bottom);
         if (!found || better(reading, found->reading)) found = MrzFind{reading, lines[i], lines[j], 0};
         if (certain(found->reading)) break;
     }

@@ -119,6 +119,11 @@ INSTANTIATE_TEST_SUITE_P(
         ReadingRow{"MisreadLabelsAndMonthNumber",
                    "PIACE OF BIRTH / HE\nPENANG\nDATE OF LSSUE / RAHA\n25 4A /APR 2021\n" + kChn1 + "\n" + kChn2, true,
                    with(kChnProven, {{"placeOfBirth", {"PENANG", Printed}}, {"dateOfIssue", {"2021-04-25", Printed}}})},
+        ReadingRow{"TranslatedLabelsOnLinesOfTheirOwn",
+                   "6. PLACE OF BIRTH/GEBURTSORT/\nLIEU DE NAISSANCE\nBERLIN\n7. DATE OF ISSUE/AUSSTELLUNGSDATUM/\n"
+                   "DATE DE D\u00c9LIVRANCE\n22.02.2008\n" + kChn1 + "\n" + kChn2,
+                   true,
+                   with(kChnProven, {{"placeOfBirth", {"BERLIN", Printed}}, {"dateOfIssue", {"2008-02-22", Printed}}})},
         ReadingRow{"DateOfIssueBesideTheExpiryLabel",
                    "DATE OF EXPIRY   DATE OF ISSUE\n21 AUG 2027   21 AUG 2017\n" + kChn1 + "\n" + kChn2, true,
                    with(kChnProven, {{"dateOfIssue", {"2017-08-21", Printed}}})},

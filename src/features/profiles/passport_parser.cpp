@@ -258,9 +258,12 @@ namespace {
 
 // Words of other labels: a line holding one is a label, not the value under ours.
 bool holdsLabel(const std::string& line) {
-    static const char* const kLabelWords[] = {"DATE",    "AUTHORITY", "SEX",    "NATIONALITY", "SURNAME", "GIVEN",
-                                              "PASSPORT", "SIGNATURE", "ISSUE",  "EXPIRY",      "BIRTH",   "TYPE",
-                                              "CODE",     "HOLDER",    "PLACE"};
+    // English, and the French and German that often stand beside it, on lines of their own.
+    static const char* const kLabelWords[] = {"DATE",      "AUTHORITY", "SEX",        "NATIONALITY", "SURNAME",
+                                              "GIVEN",     "PASSPORT",  "SIGNATURE",  "ISSUE",       "EXPIRY",
+                                              "BIRTH",     "TYPE",      "CODE",       "HOLDER",      "PLACE",
+                                              "NAISSANCE", "LIEU",      "DELIVRANCE", "D\u00c9LIVRANCE", "GEBURT",
+                                              "AUSSTELLUNG"};
     return std::ranges::any_of(kLabelWords, [&](const char* w) { return line.find(w) != std::string::npos; });
 }
 
@@ -278,13 +281,15 @@ std::size_t findLabel(const std::string& line, const std::string& label) {
 }
 
 // What follows `label` on the line at `i`: the rest of that line unless it is only a translation
-// of the label ("/ 出生地点", "/LIEU DE NAISSANCE"), then the next line unless that is a label.
+// of the label ("/ 出生地点", "/LIEU DE NAISSANCE"), then the first of the next two lines that
+// is not a label (the label's translation may take a line of its own).
 std::string underLabel(const std::vector<std::string>& lines, std::size_t i, std::size_t at, std::size_t length) {
     auto rest = utf8Trim(lines[i].substr(at + length));
     if (!rest.empty() && rest[0] == ':') rest = utf8Trim(rest.substr(1));
     const bool hasDigit = std::ranges::any_of(rest, [](char c) { return c >= '0' && c <= '9'; });
     if (!rest.empty() && rest[0] != '/' && (hasLatinLetter(rest) || hasDigit)) return rest;
-    if (i + 1 < lines.size() && !holdsLabel(lines[i + 1])) return lines[i + 1];
+    for (std::size_t k = i + 1; k < lines.size() && k <= i + 2; ++k)
+        if (!holdsLabel(lines[k])) return lines[k];
     return {};
 }
 
