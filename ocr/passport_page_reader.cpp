@@ -20,7 +20,9 @@ bool better(const MrzReading& a, const MrzReading& b) { return weight(a) > weigh
 
 bool certain(const MrzReading& r) { return r.checksPassed == 5 && r.repairs == 0 && r.confidence >= 0.8; }
 
-// Each class's best score over the cells as cut and shifted a little either way.
+// Per cell, the scores of the look (the cell as cut, or shifted a little) that matches some glyph
+// best. One look's scores whole, not each class's best over the looks, which would raise the
+// runners-up too and blur which glyph it is.
 std::optional<std::vector<ClassScores>> classifyLine(Pix* image, const LineBox& line, const GlyphModel& model) {
     std::optional<std::vector<ClassScores>> out;
     constexpr std::pair<double, double> kLooks[] = {{0, 0}, {-0.15, 0}, {0.15, 0}, {0, -0.1}, {0, 0.1}};
@@ -31,7 +33,7 @@ std::optional<std::vector<ClassScores>> classifyLine(Pix* image, const LineBox& 
         for (std::size_t i = 0; i < cells->size(); ++i) {
             auto scores = model.classify((*cells)[i]);
             auto& best = (*out)[i];
-            for (int k = 0; k < kClassCount; ++k) best[k] = dx == 0 && dy == 0 ? scores[k] : std::max(best[k], scores[k]);
+            if ((dx == 0 && dy == 0) || std::ranges::max(scores) > std::ranges::max(best)) best = scores;
         }
     }
     return out;
