@@ -48,11 +48,16 @@ public:
     }
     // Requests received, by path.
     std::map<std::string, int> requests;
+    // The Cookie header of the last request, by path (absent: none was sent).
+    std::map<std::string, std::string> cookiesSent;
 
 private:
     static void handle(SoupServer*, SoupServerMessage* msg, const char* path, GHashTable*, gpointer self) {
         auto* s = static_cast<LocalHttpServer*>(self);
         ++s->requests[path];
+        const char* cookie = soup_message_headers_get_one(soup_server_message_get_request_headers(msg), "Cookie");
+        if (cookie) s->cookiesSent[path] = cookie;
+        else s->cookiesSent.erase(path);
         auto it = s->pages_.find(path);
         if (it == s->pages_.end()) {
             soup_server_message_set_status(msg, 404, nullptr);

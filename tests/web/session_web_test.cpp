@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <map>
 
 #include "features/browser/cookie_store.h"
@@ -103,6 +105,58 @@ TEST(ProfileSwitchWeb, LeavesNoneOfThePreviousTravellersCookiesInTheJarOrTheNewS
     // Alice's snapshots are as her last page loads left them.
     EXPECT_NE(stored(*s.kv, "cookies::seed-1::127.0.0.1").find("alice-token"), std::string::npos);
     EXPECT_NE(stored(*s.kv, "cookies::seed-1::localhost").find("alice-tdac"), std::string::npos);
+}
+
+std::string hex(const std::string& bytes) {
+    std::string out;
+    char b[4];
+    for (unsigned char c : bytes) {
+        std::snprintf(b, sizeof b, "%02x ", c);
+        out += b;
+    }
+    return out;
+}
+
+// A server's cookie of bytes that are not UTF-8: what WebKit's jar keeps of it goes through the
+// profile's snapshot and comes back byte for byte, and the site gets the same Cookie header.
+TEST(CookieBytesWeb, WhatTheJarKeepsOfANonUtf8CookieComesBackExactly) {
+    test::LocalHttpServer server;
+    server.serve("/set", {.body = "<p>set</p>", .setCookie = std::string("lang=caf\xe9-\xff\x80z; Path=/")});
+    server.serve("/echo", {.body = "<p>echo</p>"});
+    Session s(server.url("/echo"));
+    s.visit(server.url("/set"));
+    s.visit(server.url("/echo"));
+    const auto kept = test::runTask(s.web.jar->getCookies(server.url("/echo")));
+    ASSERT_EQ(kept.size(), 1u);
+    const std::string sentBefore = server.cookiesSent["/echo"];
+    std::cout << "WebKit's jar keeps lang as: " << hex(kept[0].value) << "; the site gets: " << hex(sentBefore)
+              << std::endl;
+
+    test::runTask(s.web.jar->removeAllCookies());
+    ASSERT_TRUE(test::runTask(s.web.jar->getCookies(server.url("/echo"))).empty());
+    test::runTask(s.screen->state->cookieSnapshots().restoreActiveFor(server.url("/echo")));
+    const auto back = test::runTask(s.web.jar->getCookies(server.url("/echo")));
+    ASSERT_EQ(back.size(), 1u);
+    EXPECT_EQ(hex(back[0].name), hex(kept[0].name));
+    EXPECT_EQ(hex(back[0].value), hex(kept[0].value));
+    ASSERT_TRUE(open(s.web, server.url("/echo")));
+    EXPECT_EQ(hex(server.cookiesSent["/echo"]), hex(sentBefore));
+}
+
+// A snapshot holding bytes that WebKit's jar refuses (it never holds such a cookie itself): the
+// restore says so, without quoting the value, instead of reporting the cookie set.
+TEST(CookieBytesWeb, ASnapshotsBytesTheJarRefusesFailTheRestoreVisibly) {
+    test::LocalHttpServer server;
+    server.serve("/echo", {.body = "<p>echo</p>"});
+    Session s(server.url("/echo"));
+    auto store = test::runTask(s.kv->open());
+    // "caf\xe9-\xff\x80z", as the snapshot keeps bytes that are not UTF-8.
+    test::runTask(store->setString(ProfileCookieStore::keyFor("seed-1", "127.0.0.1"),
+                                   R"([{"name":"lang","value":"caf\ufffd-\ufffd\ufffdz","path":"/","valueBase64":"Y2Fm6S3/gHo="}])"));
+    const std::string failure =
+        test::runTask(s.screen->state->cookieSnapshots().restoreActiveFor(server.url("/echo")));
+    EXPECT_EQ(failure, "Could not restore the profile's cookies for 127.0.0.1: the cookie jar refuses cookie lang");
+    EXPECT_TRUE(test::runTask(s.web.jar->getCookies(server.url("/echo"))).empty());
 }
 
 namespace {

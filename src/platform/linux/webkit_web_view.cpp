@@ -227,9 +227,18 @@ Task<void> WebKitCookieJar::setCookie(std::string url, Cookie cookie) {
     WebKitCookieManager* cm = webkit_network_session_get_cookie_manager(session_.get());
     std::unique_ptr<GUri, GFreeWith<g_uri_unref>> uri(g_uri_parse(url.c_str(), G_URI_FLAGS_NONE, nullptr));
     std::string host = uri && g_uri_get_host(uri.get()) ? g_uri_get_host(uri.get()) : "";
+    // WebKit drops a cookie whose text is not UTF-8 and still reports it set: say so instead.
+    // The value is not quoted.
+    for (const auto* text : {&cookie.name, &cookie.value, cookie.domain ? &*cookie.domain : &host,
+                             cookie.path ? &*cookie.path : &host})
+        if (!g_utf8_validate_len(text->data(), text->size(), nullptr))
+            throw std::runtime_error("the cookie jar refuses cookie " + std::string(GCharPtr(
+                                         g_utf8_make_valid(cookie.name.data(), static_cast<gssize>(cookie.name.size())))
+                                                                                      .get()));
     std::unique_ptr<SoupCookie, GFreeWith<soup_cookie_free>> sc(
         soup_cookie_new(cookie.name.c_str(), cookie.value.c_str(), cookie.domain ? cookie.domain->c_str() : host.c_str(),
                         cookie.path ? cookie.path->c_str() : "/", -1));
+    if (!sc) throw std::runtime_error("the cookie jar refuses cookie " + cookie.name);
     if (cookie.expiresDateMs) {
         std::unique_ptr<GDateTime, GFreeWith<g_date_time_unref>> exp(g_date_time_new_from_unix_utc(
             static_cast<gint64>(std::floor(static_cast<double>(*cookie.expiresDateMs) / 1000.0))));
