@@ -30,12 +30,13 @@ public:
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const auto key = std::make_shared<const VaultKey>(VaultFile::newKey());
     auto kv = std::make_shared<fuzz::MemoryStore>();
     auto jar = std::make_shared<RecordingJar>();
     const std::string page = "https://tdac.immigration.go.th/arrival-card/";
     kv->values[ProfileCookieStore::keyFor("p1", "tdac.immigration.go.th")] =
         std::string(reinterpret_cast<const char*>(data), size);
-    ProfileCookieStore store(kv, jar);
+    ProfileCookieStore store(kv, jar, key);
     std::exception_ptr error = fuzz::runToEnd(store.restoreFor("p1", page));
     (void)error;  // a snapshot that is not an array of objects is refused with an exception
     for (const auto& c : jar->set)
@@ -45,10 +46,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!error) {
         auto again = std::make_shared<RecordingJar>();
         again->set = jar->set;
-        ProfileCookieStore saver(kv, again);
+        ProfileCookieStore saver(kv, again, key);
         if (fuzz::runToEnd(saver.saveFor("p1", page))) std::abort();
         auto third = std::make_shared<RecordingJar>();
-        ProfileCookieStore restorer(kv, third);
+        ProfileCookieStore restorer(kv, third, key);
         if (fuzz::runToEnd(restorer.restoreFor("p1", page))) std::abort();
         if (third->set.size() != jar->set.size()) std::abort();
         for (std::size_t i = 0; i < jar->set.size(); ++i) {
