@@ -32,7 +32,6 @@ public:
     // held stay. Throws for a snapshot that cannot be opened with the key, is not JSON, not an
     // array or holds a non-object; cookies set before that point stay set. A snapshot in clear
     // (written before snapshots were sealed) is read as it is.
-
     Task<void> restoreFor(std::string profileId, std::string pageUrl);
     // Empties the web view's cookie store, then restores every snapshot the profile has, one
     // host after another: no sign-in of the previous profile stays. Gives the hosts whose
