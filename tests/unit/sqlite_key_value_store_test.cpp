@@ -105,3 +105,31 @@ TEST(SqliteKeyValueStore, AWriteWaitingForALockLeavesTheLoopRunning) {
     EXPECT_EQ(test::runTask(store->getString("k")), "after");
     sqlite3_close(other);
 }
+
+// Cookie snapshots once stored in clear are rewritten sealed; the clear bytes must not linger in
+// the file's free space or its write-ahead log.
+TEST(SqliteKeyValueStore, AnOverwrittenOrRemovedValueLeavesNoTraceInTheFiles) {
+    std::string dir = test::useFreshDataDir();
+    const std::string secret = "session=Tok3n-that-must-go-" + std::string(200, 'x');
+    {
+        auto store = test::runTask(SqliteKeyValueStoreFactory().open());
+        test::runTask(store->setString("launcher.default.country", "Thailand"));
+        test::runTask(store->setString("cookies::p1::a.example", secret));
+        test::runTask(store->setString("cookies::p2::b.example", secret));
+        test::runTask(store->setString("launcher.default.site", "TDAC"));
+    }
+    {
+        // A later run: the clear values are in the database file now, not in the log.
+        auto store = test::runTask(SqliteKeyValueStoreFactory().open());
+        test::runTask(store->setString("cookies::p1::a.example", "sealed1:short"));
+        test::runTask(store->remove("cookies::p2::b.example"));
+    }
+    for (const char* name : {"/store.sqlite3", "/store.sqlite3-wal"}) {
+        gchar* bytes = nullptr;
+        gsize length = 0;
+        if (!g_file_get_contents((dir + name).c_str(), &bytes, &length, nullptr)) continue;
+        std::string content(bytes, length);
+        g_free(bytes);
+        EXPECT_EQ(content.find("Tok3n-that-must-go"), std::string::npos) << name;
+    }
+}

@@ -117,6 +117,9 @@ public:
             sqlite3_busy_timeout(db_, 5000);
             exec("PRAGMA journal_mode=WAL");
             exec("PRAGMA synchronous=FULL");
+            // Values rewritten sealed must not leave their clear bytes in free space; not every
+            // SQLite build zeroes freed cells by default.
+            exec("PRAGMA secure_delete=ON");
             exec("CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY, value TEXT NOT NULL)");
         } catch (...) {
             sqlite3_close(db_);
