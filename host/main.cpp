@@ -7,6 +7,8 @@
 #include <memory>
 
 #include "app/theme.h"
+#include "core/i18n.h"
+#include "core/install_paths.h"
 #include "core/renderer_choice.h"
 #include "core/spawn.h"
 #include "features/profiles/profiles_command.h"
@@ -87,6 +89,7 @@ CommandLine parse(const std::vector<std::string>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    pelmora::initTranslations(pelmora::localeDirFor(pelmora::runningProgramDir()));
     if (argc >= 2 && std::string(argv[1]) == "passport")
         return pelmora::runPassportCommand(std::vector<std::string>(argv + 2, argv + argc));
     if (isProfilesCommand({argv, argv + argc})) return runProfilesCommand(argc, argv);

@@ -1,5 +1,7 @@
 #include "main_window.h"
 
+#include "core/i18n.h"
+
 namespace pelmora {
 
 MainWindow::MainWindow(AppContext& ctx, const std::string& route) : ctx_(ctx) {
@@ -9,11 +11,11 @@ MainWindow::MainWindow(AppContext& ctx, const std::string& route) : ctx_(ctx) {
 
     auto* header = Gtk::make_managed<Gtk::HeaderBar>();
     auto menu = Gio::Menu::create();
-    menu->append("Browser", "win.route::/");
-    menu->append("Profiles", "win.route::/profiles");
+    menu->append(_("Browser"), "win.route::/");
+    menu->append(_("Profiles"), "win.route::/profiles");
     auto* menuButton = Gtk::make_managed<Gtk::MenuButton>();
     menuButton->set_icon_name("open-menu-symbolic");
-    menuButton->set_tooltip_text("Main menu");
+    menuButton->set_tooltip_text(_("Main menu"));
     menuButton->set_menu_model(menu);
     header->pack_end(*menuButton);
     set_titlebar(*header);

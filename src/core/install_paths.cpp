@@ -48,6 +48,11 @@ std::string runningProgramDir() {
     return ec ? std::string(".") : exe.parent_path().string();
 }
 
+std::string localeDirFor(const std::string& programDir) {
+    if (auto prefix = installPrefixOf(programDir)) return (fs::path(*prefix) / installdirs::kLocale).string();
+    return (fs::path(programDir) / "locale").string();
+}
+
 std::optional<std::string> findHelperProgram(const std::string& name) {
     const fs::path here = runningProgramDir();
     if (isExecutableFile(here / name)) return (here / name).string();

@@ -14,6 +14,10 @@ std::optional<std::string> installPrefixOf(const std::string& programDir);
 // Folder of the running program (/proc/self/exe), symlinks resolved.
 std::string runningProgramDir();
 
+// The translations: PREFIX/share/locale when installed; a build tree keeps them in "locale"
+// next to the program.
+std::string localeDirFor(const std::string& programDir);
+
 // A helper program: next to the running program (a build tree), in the installed helper
 // folder (PREFIX/libexec/pelmora), else on PATH. None when it is nowhere.
 std::optional<std::string> findHelperProgram(const std::string& name);

@@ -1,4 +1,4 @@
-// Each test process gets its own data folder, a fixed zone and locale, and a renderer that
+// Each test process gets its own data folder, a fixed zone, locale and language, and a renderer that
 // works under Xvfb. Set here, not as ctest properties: test discovery splits a list-valued
 // property and the labels after it are lost.
 #include <gtest/gtest.h>
@@ -12,6 +12,7 @@
 int main(int argc, char** argv) {
     setenv("TZ", "UTC", 1);
     setenv("LC_ALL", "C.UTF-8", 1);
+    unsetenv("LANGUAGE");  // English texts, whatever the developer's desktop speaks
     setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", 1);
     setenv("GSK_RENDERER", "cairo", 1);
     pelmora::test::useFreshDataDir();

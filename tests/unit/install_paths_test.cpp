@@ -39,6 +39,30 @@ INSTANTIATE_TEST_SUITE_P(
                     PrefixRow{"BinDeeperDown", "/usr/" + kBin + "/extra", std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct LocaleRow {
+    const char* name;
+    std::string programDir;
+    std::string localeDir;
+};
+
+void PrintTo(const LocaleRow& r, std::ostream* os) { *os << r.programDir; }
+
+class LocaleDir : public testing::TestWithParam<LocaleRow> {};
+
+TEST_P(LocaleDir, IsTheInstalledOneOrTheBuildTreesNextToTheProgram) {
+    EXPECT_EQ(localeDirFor(GetParam().programDir), GetParam().localeDir);
+}
+
+const std::string kLocale = installdirs::kLocale;
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, LocaleDir,
+    testing::Values(LocaleRow{"System", "/usr/" + kBin, "/usr/" + kLocale},
+                    LocaleRow{"UnpackedPackage", "/tmp/root.x1/usr/" + kBin, "/tmp/root.x1/usr/" + kLocale},
+                    LocaleRow{"FromAHelper", "/opt/pelmora/" + kHelpers, "/opt/pelmora/" + kLocale},
+                    LocaleRow{"BuildTree", "/work/pelmora/build", "/work/pelmora/build/locale"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(HelperProgram, IsFoundInTheInstalledHelperFolderOrOnPath) {
     // The test program runs from the build tree, so only PATH can find a helper here.
     auto dir = std::filesystem::path(testing::TempDir()) / "pelmora-path-bin";
