@@ -1,5 +1,5 @@
 // pelmora-ocr IMAGE: prints the passport page's text lines, the visual zone's first and the
-// machine-readable zone's two lines last. "ERR:LOAD" (exit 2) when IMAGE cannot be loaded,
+// machine-readable zone's two lines last, a zone glyph it cannot vouch for as "?". "ERR:LOAD" (exit 2) when IMAGE cannot be loaded,
 // "ERR:CG" (exit 3) when its pixels cannot be decoded; either way the reason goes to standard
 // error, for the user ("file not found", "not a JPEG, PNG or HEIC image", ...). Writes nothing to disk.
 #include <fcntl.h>

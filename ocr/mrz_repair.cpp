@@ -85,7 +85,9 @@ constexpr float kCloseScore = 0.05f;
 
 int blindSpots(const std::string& l2, const std::vector<ClassScores>& c2) {
     int n = 0;
-    for (int p = 0; p < 44; ++p) {
+    // From the birth date on: the document number's doubts are settled against the printed page
+    // and its issuer's form afterwards, and the nationality has no check digit to be blind to.
+    for (int p = 13; p < 44; ++p) {
         char chosen = l2[p];
         float floor = scoreOf(c2[p], chosen) - kCloseScore;
         for (int k = 0; k < kClassCount; ++k) {

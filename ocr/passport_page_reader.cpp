@@ -1,6 +1,7 @@
 #include "passport_page_reader.h"
 
 #include "mrz_band.h"
+#include "mrz_doubt.h"
 #include "page_preparer.h"
 #include "page_text_reader.h"
 
@@ -68,8 +69,9 @@ std::optional<MrzFind> readPairs(Pix* image, const GlyphModel& model, int maxPai
         auto bottom = top ? classifyLine(image, lines[j], model) : std::nullopt;
         if (!top || !bottom) continue;
         auto reading = repairTd3(*top, *bottom);
-        if (!found || better(reading, found->reading)) found = MrzFind{reading, lines[i], lines[j], 0};
-        if (certain(found->reading)) break;
+        if (!found || better(reading, found->reading))
+            found = MrzFind{reading, lines[i], lines[j], std::move(*top), std::move(*bottom), 0};
+        if (found && certain(found->reading)) break;
     }
     return found;
 }
@@ -83,7 +85,9 @@ std::optional<MrzFind> findMrz(Pix* page, const GlyphModel& model) {
     for (auto& band : rectifiedBands(page, 4)) {
         auto inBand = readPairs(band.gray.get(), model, 2);
         if (inBand && (!found || better(inBand->reading, found->reading))) {
-            found = MrzFind{inBand->reading, band.line1, band.line2, 0};
+            found = std::move(inBand);
+            found->line1 = band.line1;
+            found->line2 = band.line2;
             if (certain(found->reading)) break;
         }
     }
@@ -143,8 +147,12 @@ std::vector<std::string> readPassportPage(const LoadedImage& image, const GlyphM
     // front of them, or, with no zone of ours, give names that nothing proved.
     std::erase_if(lines, [](const std::string& l) { return l.find("<<") != std::string::npos; });
     if (haveMrz) {
-        lines.push_back(best->reading.line1);
-        lines.push_back(best->reading.line2);
+        auto line1 = settleNames(best->reading.line1, best->cells1, lines);
+        auto line2 = best->reading.checksPassed == 5
+                         ? settleDocumentNumber(best->reading.line2, line1.substr(2, 3), best->cells2, lines)
+                         : best->reading.line2;
+        lines.push_back(line1);
+        lines.push_back(line2);
     }
     return lines;
 }

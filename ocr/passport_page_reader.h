@@ -13,7 +13,8 @@ namespace pelmora::ocr {
 struct MrzFind {
     MrzReading reading;
     LineBox line1, line2;
-    int orientation = 0;  // index into the candidate pages
+    std::vector<ClassScores> cells1, cells2;  // what the reading was chosen from
+    int orientation = 0;                      // index into the candidate pages
 };
 
 // The best MRZ on `page`, if any: every stacked pair of long lines is read and the one with

@@ -53,6 +53,14 @@ const std::string kChn2 = "E123456782CHN9510250M3004076<<<<<<<<<<<<<<<6";
 const std::string kDeu1 = "P<D<<MUSTERMANN<<ERIKA<<<<<<<<<<<<<<<<<<<<<<";
 const std::string kDeu2 = "C01X00T478D<<6408125F2702283<<<<<<<<<<<<<<<4";
 
+const std::string kHrv1 = "P<HRVSPECIMEN<<SPECIMEN<<<<<<<<<<<<<<<<<<<<<";
+const std::string kHrv2 = "0070070071HRV8212258F1407019<<<<<<<<<<<<<<06";
+
+const std::map<std::string, Found> kHrvProven = {
+    {"passportNo", {"007007007", Mrz}},    {"lastName", {"SPECIMEN", Mrz}},     {"firstName", {"SPECIMEN", Mrz}},
+    {"nationality", {"HRV", Mrz}},         {"issuingCountry", {"HRV", Mrz}},    {"gender", {"Female", Mrz}},
+    {"dateOfBirth", {"1982-12-25", Mrz}},  {"dateOfExpiry", {"2014-07-01", Mrz}}};
+
 const std::map<std::string, Found> kChnProven = {
     {"passportNo", {"E12345678", Mrz}},    {"lastName", {"KESSLOW", Mrz}},      {"firstName", {"MARIVEN", Mrz}},
     {"nationality", {"CHN", Mrz}},         {"issuingCountry", {"CHN", Mrz}},    {"gender", {"Male", Mrz}},
@@ -142,6 +150,30 @@ INSTANTIATE_TEST_SUITE_P(
                     {"firstName", {"NARONG", Mrz}}, {"nationality", {"THA", Mrz}}, {"issuingCountry", {"THA", Mrz}},
                     {"gender", {"Male", Mrz}}, {"dateOfBirth", {"1985-12-31", Mrz}},
                     {"dateOfExpiry", {"2031-01-01", Mrz}}}},
+        // "?": a glyph the recogniser would not vouch for.
+        ReadingRow{"ANameLetterLeftOpenLeavesThatNameNotFound",
+                   "P<CHNKESSLOW<<MARIV?N<<<<<<<<<<<<<<<<<<<<<<<\n" + kChn2, true, without(kChnProven, {"firstName"})},
+        ReadingRow{"AnOpenSurnameLetterLeavesTheGivenNamesProven",
+                   "P<CHNKESS?OW<<MARIVEN<<<<<<<<<<<<<<<<<<<<<<<\n" + kChn2, true, without(kChnProven, {"lastName"})},
+        ReadingRow{"ANumberLeftOpenIsNotFoundTheRestStaysProven",
+                   kHrv1 + "\n??70070071HRV8212258F1407019<<<<<<<<<<<<<<06", true, without(kHrvProven, {"passportNo"})},
+        ReadingRow{"ANumberLeftOpenGivesWayToThePrintedOne",
+                   "PASSPORT NO. E12345678\n" + kChn1 + "\nE12?456782CHN9510250M3004076<<<<<<<<<<<<<<<6", true,
+                   with(kChnProven, {{"passportNo", {"E12345678", Printed}}})},
+        ReadingRow{"AnOpenNumberMustStillFitItsCheckDigits",
+                   kHrv1 + "\n??70070071HRV8212258F1407019<<<<<<<<<<<<<<07", false,
+                   {{"lastName", {"SPECIMEN", Printed}}, {"firstName", {"SPECIMEN", Printed}},
+                    {"nationality", {"HRV", Printed}}, {"issuingCountry", {"HRV", Printed}},
+                    {"gender", {"Female", Printed}}, {"dateOfBirth", {"1982-12-25", Printed}},
+                    {"dateOfExpiry", {"2014-07-01", Printed}}}},
+        ReadingRow{"AWholeNumberLeftOpenLeavesTheRestProven",
+                   kHrv1 + "\n?????????1HRV8212258F1407019<<<<<<<<<<<<<<06", true, without(kHrvProven, {"passportNo"})},
+        ReadingRow{"AnOpenCellOutsideTheNumberProvesNothing",
+                   kHrv1 + "\n0070070071HRV8212258F14070?9<<<<<<<<<<<<<<06", false,
+                   {{"passportNo", {"007007007", Printed}}, {"lastName", {"SPECIMEN", Printed}},
+                    {"firstName", {"SPECIMEN", Printed}}, {"nationality", {"HRV", Printed}},
+                    {"issuingCountry", {"HRV", Printed}}, {"gender", {"Female", Printed}},
+                    {"dateOfBirth", {"1982-12-25", Printed}}}},
         ReadingRow{"PrintedPageOnly",
                    "NATIONALITY: THAI\nPASSPORT NO. AB1234567\nSEX F X\nDATE OF BIRTH 5 NOV 1990", false,
                    {{"passportNo", {"AB1234567", Printed}}, {"nationality", {"THAI", Printed}},

@@ -417,21 +417,48 @@ bool isMrzText(const std::string& s) {
     return std::ranges::all_of(s, [](char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '<'; });
 }
 
-// A TD3 second line whose field and composite check digits all hold.
+// "?" is the recogniser's mark for a glyph it cannot vouch for.
+constexpr char kUnsure = '?';
+
+// A TD3 second line whose field and composite check digits all hold. The recogniser may leave
+// cells of the document number open: the other fields keep their own check digits, and the
+// composite must still agree with the number's own.
 bool provenLine2(const std::string& l2) {
-    return l2.size() == 44 && isMrzText(l2) && mrz::checks(l2.substr(0, 9), l2[9]) &&
-           mrz::checks(l2.substr(13, 6), l2[19]) && mrz::checks(l2.substr(21, 6), l2[27]) &&
+    if (l2.size() != 44 || !isMrzText(l2.substr(9))) return false;
+    auto number = l2.substr(0, 9);
+    if (number.find(kUnsure) == std::string::npos)
+        return mrz::checks(number, l2[9]) && mrz::checks(l2.substr(13, 6), l2[19]) &&
+               mrz::checks(l2.substr(21, 6), l2[27]) && mrz::checks(l2.substr(28, 14), l2[42]) &&
+               mrz::checks(l2.substr(0, 10) + l2.substr(13, 7) + l2.substr(21, 22), l2[43]);
+    std::ranges::replace(number, kUnsure, '<');
+    if (!isMrzText(number)) return false;
+    // The open cells weigh the same in the number's check and in the composite (it starts with
+    // the number), and can make up any remainder: both must lack the same amount.
+    auto digit = [](char c) { return c == '<' ? 0 : c >= '0' && c <= '9' ? c - '0' : -1; };
+    if (digit(l2[9]) < 0 || digit(l2[43]) < 0) return false;
+    auto composite = number + l2.substr(9, 1) + l2.substr(13, 7) + l2.substr(21, 22);
+    auto lack = [](int sum, int want) { return (want - sum + 10) % 10; };
+    return mrz::checks(l2.substr(13, 6), l2[19]) && mrz::checks(l2.substr(21, 6), l2[27]) &&
            mrz::checks(l2.substr(28, 14), l2[42]) &&
-           mrz::checks(l2.substr(0, 10) + l2.substr(13, 7) + l2.substr(21, 22), l2[43]);
+           lack(*mrz::checkDigit(number), digit(l2[9])) == lack(*mrz::checkDigit(composite), digit(l2[43]));
 }
 
 // Line 1 has no check digit: it must obey its field rules (document code P, an issuing state
-// ICAO knows, letters and fillers only, a surname before "<<").
+// ICAO knows, letters and fillers only, a surname before "<<"). Name letters the recogniser
+// left open leave their part of the name unproven, not the line.
 bool provenLine1(const std::string& l1) {
     if (l1.size() != 44 || l1[0] != 'P' || !icao::byCode(l1.substr(2, 3))) return false;
-    if (!std::ranges::all_of(l1, [](char c) { return (c >= 'A' && c <= 'Z') || c == '<'; })) return false;
+    if (!std::ranges::all_of(l1.substr(0, 5), [](char c) { return (c >= 'A' && c <= 'Z') || c == '<'; })) return false;
+    if (!std::ranges::all_of(l1, [](char c) { return (c >= 'A' && c <= 'Z') || c == '<' || c == kUnsure; }))
+        return false;
     auto sep = l1.find("<<", 5);
     return sep != std::string::npos && sep > 5;
+}
+
+// A proven name part: none of its letters left open.
+std::string provenNamePart(const std::string& part) {
+    return part.find(kUnsure) == std::string::npos ? joinWords(splitWhitespace(replaceAll(part, "<", " ")))
+                                                     : std::string();
 }
 
 // A name read by the printed-text rules counts only when it is made of MRZ letters.
@@ -483,8 +510,8 @@ PassportReading readPassportText(const std::string& text, std::chrono::year_mont
     if (!l1.empty()) {
         provenIssuer = knownCode(l1.substr(2, 3));
         auto sep = l1.find("<<", 5);
-        provenSurname = joinWords(splitWhitespace(replaceAll(l1.substr(5, sep - 5), "<", " ")));
-        provenGiven = joinWords(splitWhitespace(replaceAll(l1.substr(sep + 2), "<", " ")));
+        provenSurname = provenNamePart(l1.substr(5, sep - 5));
+        provenGiven = provenNamePart(l1.substr(sep + 2));
     }
     const auto issuerByRule = findIssuingCountry(mrz);
     const bool ruleIssuerRead = !mrz.empty() && startsWith(mrz.front(), "P") && charCount(mrz.front()) >= 5;
@@ -505,7 +532,8 @@ PassportReading readPassportText(const std::string& text, std::chrono::year_mont
           {knownCode(findNationalityFromMrz(mrz)), Printed}});
 
     pick(r, "passportNo", &PassportProfile::passportNo,
-         {{l2.empty() ? "" : replaceAll(l2.substr(0, 9), "<", ""), Mrz},
+         {{l2.empty() || l2.substr(0, 9).find(kUnsure) != std::string::npos ? "" : replaceAll(l2.substr(0, 9), "<", ""),
+          Mrz},
           {findPassportNumber(joined), Printed},
           {mrzPassportNumber(mrz), Printed}});
     pick(r, "gender", &PassportProfile::gender,

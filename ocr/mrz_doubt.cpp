@@ -1,0 +1,159 @@
+#include "mrz_doubt.h"
+
+#include <algorithm>
+#include <cctype>
+#include <set>
+
+#include "core/document_numbers.h"
+#include "core/mrz_check.h"
+
+namespace pelmora::ocr {
+namespace {
+
+// A runner-up this close to the chosen glyph may as well be the glyph on the page.
+constexpr float kCloseRunnerUp = 0.05f;
+
+float scoreOf(const ClassScores& s, char c) { return s[classIndex(c)]; }
+
+bool isLetter(char c) { return c >= 'A' && c <= 'Z'; }
+
+// The glyphs other than line[i] that cells[i] might as well be, among those `fits` lets stand there.
+template <typename Fits> std::string runnersUp(const ClassScores& cell, char chosen, Fits fits) {
+    std::string out;
+    const float score = scoreOf(cell, chosen);
+    for (int k = 0; k < kClassCount; ++k) {
+        char c = kMrzAlphabet[k];
+        if (c == chosen || !fits(c)) continue;
+        if (cell[k] >= score - kCloseRunnerUp) out.push_back(c);
+    }
+    return out;
+}
+
+// The printed page's words, upper case; a non-ASCII character (an accent the zone drops)
+// stands as 0, which any letter of the zone matches.
+std::vector<std::string> pageWords(const std::vector<std::string>& pageText) {
+    std::vector<std::string> words;
+    for (const auto& line : pageText) {
+        std::string word;
+        for (std::size_t i = 0; i <= line.size(); ++i) {
+            unsigned char c = i < line.size() ? static_cast<unsigned char>(line[i]) : ' ';
+            if (c >= 0x80) {
+                if ((c & 0xC0) == 0xC0) word.push_back('\0');  // a character's first byte
+            } else if (std::isalnum(c)) {
+                word.push_back(static_cast<char>(std::toupper(c)));
+            } else {
+                if (!word.empty()) words.push_back(word);
+                word.clear();
+            }
+        }
+    }
+    return words;
+}
+
+std::string withoutFillers(std::string s) {
+    std::erase(s, '<');
+    return s;
+}
+
+}  // namespace
+
+std::string settleNames(std::string line1, const std::vector<ClassScores>& cells,
+                        const std::vector<std::string>& pageText) {
+    if (line1.size() != 44 || cells.size() != 44) return line1;
+    auto end = line1.find_last_not_of('<');
+    if (end == std::string::npos || end < 5) return line1;
+    std::vector<std::string> doubts(44);
+    for (std::size_t i = 5; i <= end; ++i)
+        doubts[i] = runnersUp(cells[i], line1[i], [](char c) { return isLetter(c) || c == '<'; });
+
+    const auto words = pageWords(pageText);
+    for (std::size_t from = 5; from <= end;) {
+        std::size_t to = line1.find('<', from);
+        if (to == std::string::npos || to > end + 1) to = end + 1;
+        if (to > from) {
+            // The one spelling of this name part the page gives, agreeing with every sure letter.
+            std::string settled;
+            bool conflicting = false;
+            for (const auto& w : words) {
+                if (w.size() != to - from) continue;
+                bool fits = true;
+                for (std::size_t j = 0; j < w.size() && fits; ++j) {
+                    char ours = line1[from + j], page = w[j];
+                    const auto& alts = doubts[from + j];
+                    if (alts.empty()) fits = page == ours || page == '\0';
+                    else fits = isLetter(page) && (page == ours || alts.find(page) != std::string::npos);
+                }
+                if (!fits) continue;
+                std::string spelled = line1.substr(from, to - from);
+                for (std::size_t j = 0; j < w.size(); ++j)
+                    if (!doubts[from + j].empty()) spelled[j] = w[j];
+                if (!settled.empty() && settled != spelled) conflicting = true;
+                settled = spelled;
+            }
+            for (std::size_t j = from; j < to; ++j) {
+                if (doubts[j].empty()) continue;
+                line1[j] = settled.empty() || conflicting ? kUnsure : settled[j - from];
+                doubts[j].clear();
+            }
+        }
+        from = to + 1;
+    }
+    // A filler in doubt, between or after the name parts.
+    for (std::size_t i = 5; i <= end; ++i)
+        if (!doubts[i].empty()) line1[i] = kUnsure;
+    return line1;
+}
+
+std::string settleDocumentNumber(std::string line2, const std::string& issuer, const std::vector<ClassScores>& cells,
+                                 const std::vector<std::string>& pageText) {
+    if (line2.size() != 44 || cells.size() != 44) return line2;
+    std::vector<std::string> alts(9);
+    for (int p = 0; p < 9; ++p) alts[p] = runnersUp(cells[p], line2[p], [](char) { return true; });
+
+    // Every other number that passes the number's and the composite check digit and whose glyphs
+    // together score within kCloseRunnerUp of the chosen ones.
+    auto passes = [&](const std::string& l2) {
+        return mrz::checks(std::string_view(l2).substr(0, 9), l2[9]) &&
+               mrz::checks(l2.substr(0, 10) + l2.substr(13, 7) + l2.substr(21, 22), l2[43]);
+    };
+    std::set<std::string> numbers;
+    std::string work = line2;
+    auto visit = [&](auto& self, int from, float deficit) -> void {
+        if (passes(work)) numbers.insert(work.substr(0, 9));
+        for (int p = from; p < 9; ++p) {
+            char kept = work[p];
+            for (char c : alts[p]) {
+                float more = scoreOf(cells[p], kept) - scoreOf(cells[p], c);
+                if (deficit + more > kCloseRunnerUp) continue;
+                work[p] = c;
+                self(self, p + 1, deficit + more);
+            }
+            work[p] = kept;
+        }
+    };
+    visit(visit, 0, 0.0f);
+    if (numbers.size() <= 1) return line2;
+
+    std::vector<std::string> left(numbers.begin(), numbers.end());
+    std::vector<std::string> fitting;
+    for (const auto& n : left)
+        if (icao::fitsIssuerNumberFormat(issuer, withoutFillers(n)).value_or(false)) fitting.push_back(n);
+    if (!fitting.empty()) left = fitting;
+    if (left.size() > 1) {
+        const auto words = pageWords(pageText);
+        std::vector<std::string> printed;
+        for (const auto& n : left)
+            if (std::ranges::find(words, withoutFillers(n)) != words.end()) printed.push_back(n);
+        if (!printed.empty()) left = printed;
+    }
+    if (left.size() == 1) {
+        line2.replace(0, 9, left.front());
+        return line2;
+    }
+    for (int p = 0; p < 9; ++p)
+        if (std::ranges::any_of(left, [&](const std::string& n) { return n[p] != left.front()[p]; }))
+            line2[p] = kUnsure;
+    return line2;
+}
+
+}  // namespace pelmora::ocr

@@ -1,0 +1,23 @@
+#pragma once
+// What the zone's glyphs alone do not prove: name letters with a close runner-up (line 1 has no
+// check digit) and document numbers that other glyphs would pass every check digit with.
+// The printed page or the issuer's number form settles them; what stays open is printed as
+// kUnsure, so that the parser reports the field as not found rather than as proven.
+#include <string>
+#include <vector>
+
+#include "glyph_model.h"
+
+namespace pelmora::ocr {
+
+inline constexpr char kUnsure = '?';
+
+// `line1` as chosen from `cells`; `pageText`: the printed page's lines as read.
+std::string settleNames(std::string line1, const std::vector<ClassScores>& cells,
+                        const std::vector<std::string>& pageText);
+
+// `line2` as chosen from `cells`, every check digit holding; `issuer`: line 1's issuing state.
+std::string settleDocumentNumber(std::string line2, const std::string& issuer, const std::vector<ClassScores>& cells,
+                                 const std::vector<std::string>& pageText);
+
+}  // namespace pelmora::ocr

@@ -1,0 +1,144 @@
+// Which zone glyphs the recogniser vouches for, and how the printed page and the issuer's
+// number form settle the others.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "mrz_doubt.h"
+
+using namespace pelmora::ocr;
+
+namespace {
+
+constexpr float kChosen = 0.95f, kOther = 0.40f;
+
+// Cell scores under which `line` is the clear best reading, except that each `{i, c, gap}` of
+// `rivals` scores `gap` below the chosen glyph of cell i.
+struct Rival {
+    int at;
+    char glyph;
+    float gap;
+};
+
+std::vector<ClassScores> scores(const std::string& line, const std::vector<Rival>& rivals) {
+    std::vector<ClassScores> cells(line.size());
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        cells[i].fill(kOther);
+        cells[i][classIndex(line[i])] = kChosen;
+    }
+    for (const auto& r : rivals) cells[r.at][classIndex(r.glyph)] = kChosen - r.gap;
+    return cells;
+}
+
+struct NameRow {
+    const char* name;
+    std::string line1;
+    std::vector<Rival> rivals;
+    std::vector<std::string> page;
+    std::string expected;
+};
+
+void PrintTo(const NameRow& r, std::ostream* os) { *os << r.name; }
+
+class SettleNames : public testing::TestWithParam<NameRow> {};
+
+TEST_P(SettleNames, VouchesOnlyForWhatNoRunnerUpOrThePageContradicts) {
+    const auto& row = GetParam();
+    EXPECT_EQ(settleNames(row.line1, scores(row.line1, row.rivals), row.page), row.expected);
+}
+
+const std::string kFra = "P<FRAULYSSE<<CHRISTOPHF<<<<<<<<<<<<<<<<<<<<<";
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, SettleNames,
+    testing::Values(NameRow{"ClearGlyphsStand", kFra, {{22, 'E', 0.30f}}, {}, kFra},
+                    NameRow{"CloseRunnerUpWithoutThePageIsLeftOpen",
+                            kFra,
+                            {{22, 'E', 0.03f}},
+                            {},
+                            "P<FRAULYSSE<<CHRISTOPH?<<<<<<<<<<<<<<<<<<<<<"},
+                    NameRow{"ThePageChoosesTheRunnerUp",
+                            kFra,
+                            {{22, 'E', 0.03f}},
+                            {"Prénoms / Given names", "CHRISTOPHE,"},
+                            "P<FRAULYSSE<<CHRISTOPHE<<<<<<<<<<<<<<<<<<<<<"},
+                    NameRow{"ThePageMayAgreeWithTheChosenGlyph", kFra, {{22, 'E', 0.03f}}, {"CHRISTOPHF"}, kFra},
+                    NameRow{"APageWordThatDiffersInASureLetterIsAnotherWord",
+                            kFra,
+                            {{22, 'E', 0.03f}},
+                            {"CHRISTOBHE"},
+                            "P<FRAULYSSE<<CHRISTOPH?<<<<<<<<<<<<<<<<<<<<<"},
+                    NameRow{"APageLetterNoRunnerUpNamedSettlesNothing",
+                            kFra,
+                            {{22, 'E', 0.03f}},
+                            {"CHRISTOPHA"},
+                            "P<FRAULYSSE<<CHRISTOPH?<<<<<<<<<<<<<<<<<<<<<"},
+                    NameRow{"TwoPageSpellingsLeaveItOpen",
+                            kFra,
+                            {{22, 'E', 0.03f}, {22, 'P', 0.04f}},
+                            {"CHRISTOPHE", "CHRISTOPHP"},
+                            "P<FRAULYSSE<<CHRISTOPH?<<<<<<<<<<<<<<<<<<<<<"},
+                    NameRow{"AnAccentTheZoneDropsStillMatches",
+                            "P<LTUBASANAVICIENF<<BIRUTE<<<<<<<<<<<<<<<<<<",
+                            {{17, 'E', 0.02f}},
+                            {"BASANAVIČIENE"},
+                            "P<LTUBASANAVICIENE<<BIRUTE<<<<<<<<<<<<<<<<<<"},
+                    NameRow{"ADoubtedFillerIsLeftOpen",
+                            kFra,
+                            {{11, 'K', 0.01f}},
+                            {"ULYSSE", "CHRISTOPHF"},
+                            "P<FRAULYSSE?<CHRISTOPHF<<<<<<<<<<<<<<<<<<<<<"},
+                    NameRow{"FillersAfterTheNameAreNoName", kFra, {{30, 'K', 0.01f}}, {}, kFra}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct NumberRow {
+    const char* name;
+    std::string line2;
+    std::string issuer;
+    std::vector<Rival> rivals;
+    std::vector<std::string> page;
+    std::string expected;
+};
+
+void PrintTo(const NumberRow& r, std::ostream* os) { *os << r.name; }
+
+class SettleDocumentNumber : public testing::TestWithParam<NumberRow> {};
+
+TEST_P(SettleDocumentNumber, ChoosesOnlyWhatTheFormOrThePageProves) {
+    const auto& row = GetParam();
+    EXPECT_EQ(settleDocumentNumber(row.line2, row.issuer, scores(row.line2, row.rivals), row.page), row.expected);
+}
+
+// O for 0 at weights 7 and 3 (cells 0 and 1) leaves every check digit holding.
+const std::string kOo = "OO70070071HRV8212258F1407019<<<<<<<<<<<<<<06";
+const std::string kZeros = "0070070071HRV8212258F1407019<<<<<<<<<<<<<<06";
+const std::vector<Rival> kZerosClose = {{0, '0', 0.02f}, {1, '0', 0.01f}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Numbers, SettleDocumentNumber,
+    testing::Values(
+        NumberRow{"NoOtherNumberPassesTheChecks",
+                  "L898902C36UTO7408122F1204159ZE184226B<<<<<10",
+                  "UTO",
+                  {{0, 'I', 0.01f}, {6, 'O', 0.01f}},
+                  {},
+                  "L898902C36UTO7408122F1204159ZE184226B<<<<<10"},
+        NumberRow{"TheIssuersFormChoosesDigits", kOo, "HRV", kZerosClose, {}, kZeros},
+        NumberRow{"TheFormOutweighsAPageMisread", kOo, "HRV", kZerosClose, {"No. OO7007007"}, kZeros},
+        NumberRow{
+            "ThePageChoosesWhereTheFormIsUnknown", kOo, "UTO", kZerosClose, {"PASSPORT NO.", "007007007."}, kZeros},
+        NumberRow{"ThePageMayConfirmTheChosenGlyphs", kOo, "UTO", kZerosClose, {"OO7007007"}, kOo},
+        NumberRow{"NeitherDecidingLeavesTheCellsOpen",
+                  kOo,
+                  "UTO",
+                  kZerosClose,
+                  {},
+                  "??70070071HRV8212258F1407019<<<<<<<<<<<<<<06"},
+        NumberRow{"ARunnerUpFurtherOffIsNoDoubt", kOo, "UTO", {{0, '0', 0.08f}, {1, '0', 0.07f}}, {}, kOo},
+        // Each close, but the other number as a whole scores clearly lower.
+        NumberRow{
+            "RunnersUpThatTogetherFallBehindAreNoDoubt", kOo, "UTO", {{0, '0', 0.04f}, {1, '0', 0.03f}}, {}, kOo}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
