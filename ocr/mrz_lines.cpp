@@ -120,8 +120,10 @@ std::vector<std::pair<int, int>> mrzPairs(const std::vector<LineBox>& lines) {
             double h = (a.h + b.h) / 2.0;
             double dy = (b.y + b.h / 2.0) - (a.y + a.h / 2.0);
             int overlap = std::min(a.x + a.w, b.x + b.w) - std::max(a.x, b.x);
-            if (dy >= 1.1 * h && dy <= 3.2 * h && overlap >= 0.6 * std::min(a.w, b.w) &&
-                std::min(a.w, b.w) >= 0.7 * std::max(a.w, b.w))
+            // Lines of one length, or starting at one left edge: faint fillers may have cut one short.
+            const bool sameLength = std::min(a.w, b.w) >= 0.7 * std::max(a.w, b.w);
+            const bool sameStart = std::abs(a.x - b.x) <= 2 * h && std::min(a.w, b.w) >= 0.35 * std::max(a.w, b.w);
+            if (dy >= 1.1 * h && dy <= 3.2 * h && overlap >= 0.6 * std::min(a.w, b.w) && (sameLength || sameStart))
                 pairs.emplace_back(i, j);
         }
     return pairs;
@@ -131,7 +133,8 @@ std::optional<std::vector<Feature>> cellFeatures(Pix* page, const LineBox& box, 
     int pw = pixGetWidth(page), ph = pixGetHeight(page);
     int mx = std::max(4, box.w / 30), my = std::max(3, box.h / 3);
     int x0 = std::max(0, box.x - mx), y0 = std::max(0, box.y - my);
-    int x1 = std::min(pw, box.x + box.w + mx), y1 = std::min(ph, box.y + box.h + my);
+    // Further on the right: faint fillers at a line's end may have been left out of its box.
+    int x1 = std::min(pw, box.x + 2 * box.w), y1 = std::min(ph, box.y + box.h + my);
     BOX* cropBox = boxCreate(x0, y0, x1 - x0, y1 - y0);
     PixPtr crop(pixClipRectangle(page, cropBox, nullptr));
     boxDestroy(&cropBox);
@@ -160,8 +163,21 @@ std::optional<std::vector<Feature>> cellFeatures(Pix* page, const LineBox& box, 
         left = std::min(left, g.x0);
         right = std::max(right, g.x1);
     }
-    // A 44-cell grid: glyph centres at a + b*i, fitted to the single-glyph pieces.
+    // A 44-cell grid: glyph centres at a + b*i, fitted to the single-glyph pieces. The pitch is
+    // the line's span over 44, unless neighbouring glyphs stand clearly closer or further apart:
+    // then the span has lost faint fillers at its end, or gained a mark beside the line.
     double pitch = (right - left) / 43.6;
+    std::vector<double> centres, steps;
+    for (const auto& g : glyphs) centres.push_back((g.x0 + g.x1) / 2.0);
+    std::sort(centres.begin(), centres.end());
+    for (std::size_t k = 1; k < centres.size(); ++k)
+        // OCR-B's pitch is some 0.9 of its glyphs' height.
+        if (double step = centres[k] - centres[k - 1]; step > 0.5 * box.h && step < 1.4 * box.h) steps.push_back(step);
+    if (steps.size() >= 12) {
+        std::nth_element(steps.begin(), steps.begin() + static_cast<long>(steps.size() / 2), steps.end());
+        double typical = steps[steps.size() / 2];
+        if (std::fabs(typical - pitch) > 0.025 * pitch) pitch = typical;
+    }
     if (pitch < 4) return std::nullopt;
     double a = left + 0.3 * pitch, b = pitch;
     std::vector<std::pair<double, double>> fitted;

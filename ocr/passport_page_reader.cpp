@@ -58,6 +58,12 @@ LineBox printedFields(Pix* page, const LineBox& l1, const LineBox& l2) {
     return {whole.x + cut, whole.y, whole.w - cut, std::max(0, std::min(l1.y, l2.y) - whole.y)};
 }
 
+// `line` stretched over the columns of both lines.
+LineBox alignedSpan(const LineBox& line, const LineBox& other) {
+    int x0 = std::min(line.x, other.x), x1 = std::max(line.x + line.w, other.x + other.w);
+    return {x0, line.y, x1 - x0, line.h};
+}
+
 // The best reading of up to `maxPairs` stacked line pairs of `image`.
 std::optional<MrzFind> readPairs(Pix* image, const GlyphModel& model, int maxPairs) {
     auto lines = findMrzCandidates(image);
@@ -65,12 +71,19 @@ std::optional<MrzFind> readPairs(Pix* image, const GlyphModel& model, int maxPai
     int tried = 0;
     for (auto [i, j] : mrzPairs(lines)) {
         if (++tried > maxPairs) break;
-        auto top = classifyLine(image, lines[i], model);
-        auto bottom = top ? classifyLine(image, lines[j], model) : std::nullopt;
-        if (!top || !bottom) continue;
-        auto reading = repairTd3(*top, *bottom);
-        if (!found || better(reading, found->reading))
-            found = MrzFind{reading, lines[i], lines[j], std::move(*top), std::move(*bottom), 0};
+        // Both lines of a zone hold 44 glyphs from the same left edge: where one came out shorter
+        // (faint fillers at its end, a gap), it may span the other's width too.
+        std::vector<std::pair<LineBox, LineBox>> spans = {{lines[i], lines[j]}};
+        if (std::abs(lines[i].w - lines[j].w) > std::max(lines[i].w, lines[j].w) / 30)
+            spans.push_back({alignedSpan(lines[i], lines[j]), alignedSpan(lines[j], lines[i])});
+        for (const auto& [l1, l2] : spans) {
+            auto top = classifyLine(image, l1, model);
+            auto bottom = top ? classifyLine(image, l2, model) : std::nullopt;
+            if (!top || !bottom) continue;
+            auto reading = repairTd3(*top, *bottom);
+            if (!found || better(reading, found->reading))
+                found = MrzFind{reading, l1, l2, std::move(*top), std::move(*bottom), 0};
+        }
         if (found && certain(found->reading)) break;
     }
     return found;
