@@ -5,6 +5,7 @@
 #include <set>
 
 #include "core/document_numbers.h"
+#include "core/icao_countries.h"
 #include "core/mrz_check.h"
 
 namespace pelmora::ocr {
@@ -56,6 +57,33 @@ std::string withoutFillers(std::string s) {
 }
 
 }  // namespace
+
+std::string settleStateCode(std::string line, std::size_t at, const std::vector<ClassScores>& cells) {
+    if (line.size() != 44 || cells.size() != 44 || at + 3 > line.size()) return line;
+    std::set<std::string> known;
+    std::string work = line.substr(at, 3);
+    auto visit = [&](auto& self, std::size_t from, float deficit) -> void {
+        if (icao::byCode(work)) known.insert(work);
+        for (std::size_t k = from; k < 3; ++k) {
+            const char kept = work[k];
+            for (char c : runnersUp(cells[at + k], kept, [](char g) { return isLetter(g) || g == '<'; })) {
+                float more = scoreOf(cells[at + k], kept) - scoreOf(cells[at + k], c);
+                if (deficit + more > kCloseRunnerUp) continue;
+                work[k] = c;
+                self(self, k + 1, deficit + more);
+            }
+            work[k] = kept;
+        }
+    };
+    visit(visit, 0, 0.0f);
+    const std::string read = line.substr(at, 3);
+    if (known.empty() || (known.size() == 1 && *known.begin() == read)) return line;
+    if (known.size() == 1) return line.replace(at, 3, *known.begin());
+    for (std::size_t k = 0; k < 3; ++k)
+        if (std::ranges::any_of(known, [&](const std::string& code) { return code[k] != known.begin()->at(k); }))
+            line[at + k] = kUnsure;
+    return line;
+}
 
 std::string settleNames(std::string line1, const std::vector<ClassScores>& cells,
                         const std::vector<std::string>& pageText) {

@@ -12,6 +12,12 @@ namespace pelmora::ocr {
 
 inline constexpr char kUnsure = '?';
 
+// The three-letter state code at `at` of `line` (line 1's issuer, line 2's nationality), which
+// no check digit covers: where the glyphs make no code ICAO knows and close runners-up make
+// exactly one, that one; where close runners-up make another known code too, the cells in
+// which they differ are kUnsure.
+std::string settleStateCode(std::string line, std::size_t at, const std::vector<ClassScores>& cells);
+
 // `line1` as chosen from `cells`; `pageText`: the printed page's lines as read.
 std::string settleNames(std::string line1, const std::vector<ClassScores>& cells,
                         const std::vector<std::string>& pageText);

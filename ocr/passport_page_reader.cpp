@@ -160,10 +160,9 @@ std::vector<std::string> readPassportPage(const LoadedImage& image, const GlyphM
     // front of them, or, with no zone of ours, give names that nothing proved.
     std::erase_if(lines, [](const std::string& l) { return l.find("<<") != std::string::npos; });
     if (haveMrz) {
-        auto line1 = settleNames(best->reading.line1, best->cells1, lines);
-        auto line2 = best->reading.checksPassed == 5
-                         ? settleDocumentNumber(best->reading.line2, line1.substr(2, 3), best->cells2, lines)
-                         : best->reading.line2;
+        auto line1 = settleNames(settleStateCode(best->reading.line1, 2, best->cells1), best->cells1, lines);
+        auto line2 = settleStateCode(best->reading.line2, 10, best->cells2);
+        if (best->reading.checksPassed == 5) line2 = settleDocumentNumber(line2, line1.substr(2, 3), best->cells2, lines);
         lines.push_back(line1);
         lines.push_back(line2);
     }

@@ -31,6 +31,48 @@ std::vector<ClassScores> scores(const std::string& line, const std::vector<Rival
     return cells;
 }
 
+struct CodeRow {
+    const char* name;
+    std::string line;
+    std::size_t at;
+    std::vector<Rival> rivals;
+    std::string expected;
+};
+
+void PrintTo(const CodeRow& r, std::ostream* os) { *os << r.name; }
+
+class SettleStateCode : public testing::TestWithParam<CodeRow> {};
+
+TEST_P(SettleStateCode, KeepsToCodesIcaoKnows) {
+    const auto& row = GetParam();
+    EXPECT_EQ(settleStateCode(row.line, row.at, scores(row.line, row.rivals)), row.expected);
+}
+
+const std::string kGbr1 = "P<GBRUNITED<KINGDOM<TWENTY<SIX<<JODIE<PIPPA<";
+const std::string kQbr1 = "P<QBRUNITED<KINGDOM<TWENTY<SIX<<JODIE<PIPPA<";
+
+INSTANTIATE_TEST_SUITE_P(Codes, SettleStateCode,
+                         testing::Values(CodeRow{"AKnownCodeStands", kGbr1, 2, {{2, 'Q', 0.01f}}, kGbr1},
+                                         CodeRow{
+                                             "TheOneKnownCodeAmongCloseRunnersUp", kQbr1, 2, {{2, 'G', 0.01f}}, kGbr1},
+                                         CodeRow{"ARunnerUpFurtherOffIsNoDoubt", kQbr1, 2, {{2, 'G', 0.09f}}, kQbr1},
+                                         CodeRow{"TwoKnownCodesLeaveTheirDifferenceOpen",
+                                                 "P<AUSCITIZEN<<JANE<<<<<<<<<<<<<<<<<<<<<<<<<<",
+                                                 2,
+                                                 {{4, 'T', 0.02f}},
+                                                 "P<AU?CITIZEN<<JANE<<<<<<<<<<<<<<<<<<<<<<<<<<"},
+                                         CodeRow{"NoKnownCodeStaysAsRead",
+                                                 "P<XQZCITIZEN<<JANE<<<<<<<<<<<<<<<<<<<<<<<<<<",
+                                                 2,
+                                                 {},
+                                                 "P<XQZCITIZEN<<JANE<<<<<<<<<<<<<<<<<<<<<<<<<<"},
+                                         CodeRow{"TheNationalityOfLine2",
+                                                 "0070070071HQV8212258F1407019<<<<<<<<<<<<<<06",
+                                                 10,
+                                                 {{11, 'R', 0.02f}},
+                                                 "0070070071HRV8212258F1407019<<<<<<<<<<<<<<06"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 struct NameRow {
     const char* name;
     std::string line1;

@@ -421,10 +421,13 @@ bool isMrzText(const std::string& s) {
 constexpr char kUnsure = '?';
 
 // A TD3 second line whose field and composite check digits all hold. The recogniser may leave
-// cells of the document number open: the other fields keep their own check digits, and the
+// cells of the nationality and of the document number open: the other fields keep their own check digits, and the
 // composite must still agree with the number's own.
-bool provenLine2(const std::string& l2) {
-    if (l2.size() != 44 || !isMrzText(l2.substr(9))) return false;
+bool provenLine2(std::string l2) {
+    if (l2.size() != 44) return false;
+    // No check digit covers the nationality: left open, it is only not found.
+    std::replace(l2.begin() + 10, l2.begin() + 13, kUnsure, '<');
+    if (!isMrzText(l2.substr(9))) return false;
     auto number = l2.substr(0, 9);
     if (number.find(kUnsure) == std::string::npos)
         return mrz::checks(number, l2[9]) && mrz::checks(l2.substr(13, 6), l2[19]) &&
