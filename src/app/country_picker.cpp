@@ -1,5 +1,7 @@
 #include "app/country_picker.h"
 
+#include "core/i18n.h"
+
 namespace pelmora {
 namespace {
 
@@ -63,7 +65,7 @@ CountryPicker::CountryPicker(std::vector<CountryChoice> choices) : choices_(std:
     });
 
     // gtkmm 4.8's SearchEntry::set_placeholder_text calls the GtkEntry function on a non-entry.
-    search_.set_property<Glib::ustring>("placeholder-text", "Search by name or code");
+    search_.set_property<Glib::ustring>("placeholder-text", _("Search by name or code"));
     search_.signal_search_changed().connect([this] { filter_->set_search(search_.get_text()); });
     search_.signal_activate().connect([this] {
         if (filtered_->get_n_items() > 0) choose(itemCode(filtered_->get_object(0)));
@@ -93,7 +95,7 @@ std::string CountryPicker::nameOf(const std::string& code) const {
 void CountryPicker::setCode(const std::string& code) {
     code_ = code;
     const std::string name = nameOf(code);
-    if (code.empty()) label_.set_text("Choose\u2026");
+    if (code.empty()) label_.set_text(_("Choose\u2026"));
     else label_.set_text(name.empty() ? code : name + " (" + code + ")");
 }
 

@@ -1,5 +1,6 @@
 #include "app/route_stack.h"
 
+#include "core/i18n.h"
 #include "features/browser/browser_screen.h"
 #include "features/profiles/profiles_screen.h"
 
@@ -33,7 +34,7 @@ void RouteStack::navigate(const std::string& path) {
     route_ = target;
     set_visible_child(screenFor(target));
     if (auto* window = dynamic_cast<Gtk::Window*>(get_root()))
-        window->set_title(target == "/profiles" ? "Pelmora \u2022 Profiles" : kAppTitle);
+        window->set_title(target == "/profiles" ? _("Pelmora \u2022 Profiles") : kAppTitle);
 }
 
 void RouteStack::openUrl(const std::string& url) {

@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "core/calendar.h"
+#include "core/i18n.h"
 #include "features/browser/autofill/autofill_debug_log.h"
 #include "features/browser/autofill/autofill_engine.h"
 #include "features/profiles/passport_validity.h"
@@ -21,7 +22,7 @@ Task<void> AutofillCommand::_autoFill(ProfilePtr profile) {
     if (auto warning = passportValidityWarning(*profile, localToday())) {
         BrowserView* v = screen_.view();
         if (!v) co_return;
-        DialogSpec ask{"Passport validity", warning->question(), "No", "Yes"};
+        DialogSpec ask{_("Passport validity"), warning->question(), _("No"), _("Yes")};
         const auto answer = co_await v->showDialog(std::move(ask));
         if (answer != std::optional<bool>(true) || !screen_.shown() || run_) co_return;
     }
@@ -36,7 +37,7 @@ Task<void> AutofillCommand::_autoFill(ProfilePtr profile) {
     };
     run_ = control;
     progress_.reset();
-    screen_.setStatus("Autofilling " + page.host() + "...");
+    screen_.setStatus(formatText(_("Autofilling %s..."), page.host().c_str()));
     FillRunResult result;
     {
         // However the run ends, the next one may start and nothing reports to this one.
@@ -56,18 +57,22 @@ Task<void> AutofillCommand::_autoFill(ProfilePtr profile) {
         if (BrowserView* v = screen_.view()) v->showToast(*result.refusal);
         co_return;
     }
-    const std::string counts = std::to_string(result.successCount()) + " ok, " + std::to_string(result.failCount());
-    screen_.setStatus(control->stopRequested() ? "Autofill " + result.site + " stopped: " + counts + " not filled"
-                                               : "Autofill " + result.site + ": " + counts + " failed");
+    const int filled = result.successCount(), failed = result.failCount();
+    // Translators: the site ("TDAC", "TM30"), the fields filled, the fields left.
+    screen_.setStatus(
+        control->stopRequested()
+            ? formatText(_("Autofill %s stopped: %d ok, %d not filled"), result.site.c_str(), filled, failed)
+            : formatText(_("Autofill %s: %d ok, %d failed"), result.site.c_str(), filled, failed));
     BrowserView* v = screen_.view();
     if (!v) co_return;
-    v->showToast("Filled " + std::to_string(result.successCount()) + " field(s), " +
-                 std::to_string(result.failCount()) + " missing.");
+    // Translators: the fields filled, the fields not found; the plural follows the first.
+    v->showToast(formatText(ngettext("Filled %d field(s), %d missing.", "Filled %d field(s), %d missing.", filled),
+                            filled, failed));
     if (!screen_.debugEnabled()) co_return;
     const std::string log = AutofillDebugLog::text(result);
     for (const auto& line : AutofillDebugLog::reportLines(log)) std::cout << line << '\n';
     std::cout.flush();
-    co_await v->showBottomPanel("Autofill Debug Log", log);
+    co_await v->showBottomPanel(_("Autofill Debug Log"), log);
 }
 
 }  // namespace pelmora

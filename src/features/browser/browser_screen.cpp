@@ -3,6 +3,7 @@
 #include "app/icon_image.h"
 #include "core/completion.h"
 #include "core/embedded.h"
+#include "core/i18n.h"
 #include "features/browser/country_bookmarks.h"
 #include "features/profiles/profile_editor_screen.h"
 
@@ -86,7 +87,7 @@ BrowserScreen::BrowserScreen(AppContext& ctx, std::function<void(const std::stri
     toastText_.set_wrap(true);
     toastBox_.add_css_class("pelmora-toast");
     toastBox_.append(toastText_);
-    toastOpen_.set_label("Open");
+    toastOpen_.set_label(_("Open"));
     toastOpen_.set_visible(false);
     toastOpen_.signal_clicked().connect([this] {
         // The desktop's own application for the file (a PDF viewer for a confirmation).
@@ -118,7 +119,7 @@ BrowserScreen::BrowserScreen(AppContext& ctx, std::function<void(const std::stri
     header->append(panelTitle_);
     auto* close = Gtk::make_managed<Gtk::Button>();
     close->set_icon_name("window-close-symbolic");
-    close->set_tooltip_text("Close");
+    close->set_tooltip_text(_("Close"));
     close->add_css_class("flat");
     close->signal_clicked().connect([this] { hidePanel(); });
     header->append(*close);
@@ -173,13 +174,13 @@ Gtk::Widget& BrowserScreen::buildFavoritesBar() {
     countryItems_ = Gtk::StringList::create(countries);
     countryPicker_.set_model(countryItems_);
     countryPicker_.set_size_request(170, -1);
-    countryPicker_.set_tooltip_text("Country");
+    countryPicker_.set_tooltip_text(_("Country"));
     countryPicker_.property_selected().signal_changed().connect([this] {
         if (drawing_) return;
         auto i = countryPicker_.get_selected();
         if (i < countryBookmarks().size()) state_->selectCountry(countryBookmarks()[i].first);
     });
-    auto& countryBox = captioned("Country", countryPicker_);
+    auto& countryBox = captioned(_("Country"), countryPicker_);
     countryBox.set_size_request(170, -1);
     bar->append(countryBox);
 
@@ -193,19 +194,19 @@ Gtk::Widget& BrowserScreen::buildFavoritesBar() {
         state_->run(state_->selectSite(siteUrls_[position]), "opening a site again");
     }));
     sitePicker_.set_hexpand(true);
-    sitePicker_.set_tooltip_text("Popular visa / arrival links");
+    sitePicker_.set_tooltip_text(_("Popular visa / arrival links"));
     sitePicker_.property_selected().signal_changed().connect([this] {
         if (drawing_) return;
         auto i = sitePicker_.get_selected();
         if (i < siteUrls_.size()) state_->run(state_->selectSite(siteUrls_[i]), "opening a site");
     });
-    auto& siteBox = captioned("Popular visa / arrival links", sitePicker_);
+    auto& siteBox = captioned(_("Popular visa / arrival links"), sitePicker_);
     siteBox.set_hexpand(true);
     bar->append(siteBox);
 
     auto* startupContent = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 6);
     startupContent->append(*iconImage("non-starred-symbolic"));
-    startupContent->append(*Gtk::make_managed<Gtk::Label>("Set startup"));
+    startupContent->append(*Gtk::make_managed<Gtk::Label>(_("Set startup")));
     setStartup_.set_child(*startupContent);
     setStartup_.add_css_class("pelmora-outlined");
     setStartup_.set_valign(Gtk::Align::END);
@@ -224,14 +225,14 @@ Gtk::Widget& BrowserScreen::buildToolbar() {
         b.set_valign(Gtk::Align::CENTER);
         bar->append(b);
     };
-    iconButton(back_, "go-previous-symbolic", "Back");
+    iconButton(back_, "go-previous-symbolic", _("Back"));
     back_.signal_clicked().connect([this] { state_->run(state_->goBack(), "going back"); });
-    iconButton(forward_, "go-next-symbolic", "Forward");
+    iconButton(forward_, "go-next-symbolic", _("Forward"));
     forward_.signal_clicked().connect([this] { state_->run(state_->goForward(), "going forward"); });
-    iconButton(reload_, "view-refresh-symbolic", "Reload");
+    iconButton(reload_, "view-refresh-symbolic", _("Reload"));
     reload_.signal_clicked().connect([this] { state_->run(state_->reload(), "reloading"); });
 
-    address_.set_placeholder_text("Search or enter address");
+    address_.set_placeholder_text(_("Search or enter address"));
     address_.set_hexpand(true);
     address_.set_valign(Gtk::Align::CENTER);
     address_.set_input_purpose(Gtk::InputPurpose::URL);
@@ -251,20 +252,20 @@ Gtk::Widget& BrowserScreen::buildToolbar() {
     profileItems_ = Gtk::StringList::create({});
     profilePicker_.set_model(profileItems_);
     useEllipsizingItems(profilePicker_);
-    profilePicker_.set_tooltip_text("Profile");
+    profilePicker_.set_tooltip_text(_("Profile"));
     profilePicker_.property_selected().signal_changed().connect([this] {
         if (drawing_) return;
         auto i = profilePicker_.get_selected();
         if (i < profileIds_.size()) state_->run(state_->switchProfile(profileIds_[i]), "switching profile");
     });
-    auto& profileBox = captioned("Profile", profilePicker_);
+    auto& profileBox = captioned(_("Profile"), profilePicker_);
     profileBox.set_size_request(210, -1);
     profilePicker_.set_size_request(210, -1);
     bar->append(profileBox);
 
-    iconButton(createProfile_, "contact-new-symbolic", "Create profile");
+    iconButton(createProfile_, "contact-new-symbolic", _("Create profile"));
     createProfile_.signal_clicked().connect([this] { state_->run(state_->_createProfile(), "creating a profile"); });
-    iconButton(editProfile_, "document-edit-symbolic", "Edit profile");
+    iconButton(editProfile_, "document-edit-symbolic", _("Edit profile"));
     editProfile_.signal_clicked().connect([this] { state_->run(state_->_editActiveProfile(), "editing a profile"); });
     return *bar;
 }
@@ -293,7 +294,8 @@ Gtk::Widget& BrowserScreen::buildStatusRow() {
     fillProgress_.set_size_request(180, -1);
     fillProgress_.set_visible(false);
     row->append(fillProgress_);
-    stopFill_.set_tooltip_text("Stop the autofill after the field it is filling");
+    stopFill_.set_label(_("Stop"));
+    stopFill_.set_tooltip_text(_("Stop the autofill after the field it is filling"));
     stopFill_.add_css_class("pelmora-outlined");
     stopFill_.set_valign(Gtk::Align::CENTER);
     stopFill_.set_visible(false);
@@ -301,8 +303,8 @@ Gtk::Widget& BrowserScreen::buildStatusRow() {
     row->append(stopFill_);
 
     auto* debugBox = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 6);
-    debugBox->set_tooltip_text("Autofill debug");
-    debugBox->append(*Gtk::make_managed<Gtk::Label>("Debug"));
+    debugBox->set_tooltip_text(_("Autofill debug"));
+    debugBox->append(*Gtk::make_managed<Gtk::Label>(_("Debug")));
     debug_.set_valign(Gtk::Align::CENTER);
     debug_.property_active().signal_changed().connect([this] {
         if (!drawing_) state_->setDebugEnabled(debug_.get_active());
@@ -313,7 +315,7 @@ Gtk::Widget& BrowserScreen::buildStatusRow() {
 
     auto* autofillContent = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 6);
     autofillContent->append(*iconImage("pelmora-autofill-symbolic"));
-    autofillContent->append(*Gtk::make_managed<Gtk::Label>("Autofill"));
+    autofillContent->append(*Gtk::make_managed<Gtk::Label>(_("Autofill")));
     autofill_.set_child(*autofillContent);
     autofill_.add_css_class("pelmora-primary");
     autofill_.set_valign(Gtk::Align::CENTER);
@@ -335,6 +337,7 @@ Gtk::Widget& BrowserScreen::buildWarningBar() {
     warningText_.set_hexpand(true);
     warningText_.set_selectable(true);
     warningBar_.append(warningText_);
+    openOfficial_.set_label(_("Open the official site"));
     openOfficial_.set_valign(Gtk::Align::CENTER);
     openOfficial_.signal_clicked().connect([this] { state_->run(state_->openOfficialSite(), "opening the official site"); });
     warningBar_.append(openOfficial_);
@@ -350,7 +353,7 @@ void BrowserScreen::drawPickers() {
     std::vector<std::string> urls;
     if (const auto* sites = sitesOf(state_->selectedCountry()))
         for (const auto& s : *sites) {
-            labels.push_back(s.label);
+            labels.push_back(_(s.label.c_str()));
             urls.push_back(s.url);
         }
     if (urls != siteUrls_) {
@@ -430,11 +433,13 @@ void BrowserScreen::drawFillRun() {
     const auto progress = fill.progress();
     if (!progress || progress->second <= 0) {
         fillProgress_.set_fraction(0);
-        fillProgress_.set_text("Starting...");
+        fillProgress_.set_text(_("Starting..."));
         return;
     }
     fillProgress_.set_fraction(std::clamp(double(progress->first) / progress->second, 0.0, 1.0));
-    fillProgress_.set_text(std::to_string(progress->first) + " of " + std::to_string(progress->second) + " fields");
+    // Translators: the autofill's progress: fields filled so far of the fields to fill.
+    fillProgress_.set_text(formatText(ngettext("%d of %d fields", "%d of %d fields", progress->second), progress->first,
+                                      progress->second));
 }
 
 void BrowserScreen::showWebViewIfReady() {

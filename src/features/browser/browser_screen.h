@@ -50,14 +50,14 @@ private:
     std::vector<std::string> siteUrls_, profileIds_;
     Gtk::Button setStartup_, back_, forward_, reload_, createProfile_, editProfile_, autofill_;
     Gtk::ProgressBar fillProgress_;
-    Gtk::Button stopFill_{"Stop"};
+    Gtk::Button stopFill_;
     Gtk::Entry address_;
     std::string drawnAddress_;
     Gtk::Label profileLine_, statusLine_, validityLine_;
     Gtk::Switch debug_;
     Gtk::Box warningBar_{Gtk::Orientation::HORIZONTAL, 12};
     Gtk::Label warningText_;
-    Gtk::Button openOfficial_{"Open the official site"};
+    Gtk::Button openOfficial_;
     Gtk::Stack page_;
     Gtk::Spinner spinner_;
     Gtk::Widget* webView_ = nullptr;

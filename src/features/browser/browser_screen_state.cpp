@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "core/calendar.h"
+#include "core/i18n.h"
 #include "core/spawn.h"
 #include "core/text.h"
 #include "features/browser/country_bookmarks.h"
@@ -26,6 +27,7 @@ BrowserScreenState::BrowserScreenState(StateScope& scope, PlatformServices& plat
       addressField_(tm30StartUrl()),
       selectedCountry_(kDefaultCountry),
       currentUri_(*Url::parse(tm30StartUrl())),
+      status_(_("Ready")),
       launcherDefaults_(platform),
       cookieSnapshots_(*this, platform.keyValueStores, platform.webViews ? platform.webViews->cookieJar() : nullptr,
                        scope.vaultKey()),
@@ -71,7 +73,7 @@ std::string BrowserScreenState::activeProfileWarning() const {
 
 std::string BrowserScreenState::activeProfileLine() const {
     auto p = activeProfile();
-    return p ? p->displayName() : "No active profile";
+    return p ? p->displayName() : _("No active profile");
 }
 
 void BrowserScreenState::redraw() {
@@ -109,7 +111,7 @@ Task<void> BrowserScreenState::_openSelectedSite() {
 
 Task<void> BrowserScreenState::_saveLauncherDefaults() {
     co_await launcherDefaults_.save(selectedCountry_, selectedSiteUrl_);
-    if (shown()) setStatus("Saved startup bookmark");
+    if (shown()) setStatus(_("Saved startup bookmark"));
 }
 
 Task<void> BrowserScreenState::_loadLauncherDefaults() {
@@ -130,9 +132,10 @@ Task<void> BrowserScreenState::_loadLauncherDefaults() {
     // opens it as its first request.
     const bool hadWebView = webViewController_ != nullptr;
     webViewReady_ = true;
-    if (!loaded.failure.empty()) status_ = "Could not read the startup bookmark: " + loaded.failure;
+    if (!loaded.failure.empty())
+        status_ = formatText(_("Could not read the startup bookmark: %s"), loaded.failure.c_str());
     if (auto moved = platform_.keyValueStores ? platform_.keyValueStores->damagedFileMovedTo() : std::nullopt)
-        status_ = "The store was damaged: moved it to " + *moved + " and started a new one";
+        status_ = formatText(_("The store was damaged: moved it to %s and started a new one"), moved->c_str());
     redraw();
     if (hadWebView && open) co_await _go();
 }
@@ -171,13 +174,14 @@ Task<void> BrowserScreenState::switchProfile(std::optional<std::string> id) {
     }
     if (!failure.empty()) {
         // Reloading now could show the new traveller the previous one's sign-ins.
-        setStatus("Switched profile, but its cookies could not be set: " + failure);
+        setStatus(formatText(_("Switched profile, but its cookies could not be set: %s"), failure.c_str()));
         co_return;
     }
     if (webViewController_) co_await webViewController_->reload();
     std::string hosts;
     for (const auto& h : unrestored) hosts += (hosts.empty() ? "" : ", ") + h;
-    setStatus(hosts.empty() ? "Switched profile" : "Switched profile; could not restore its cookies for " + hosts);
+    setStatus(hosts.empty() ? std::string(_("Switched profile"))
+                            : formatText(_("Switched profile; could not restore its cookies for %s"), hosts.c_str()));
 }
 
 Task<void> BrowserScreenState::onWebViewCreated(std::shared_ptr<WebViewController> controller) {
@@ -230,7 +234,7 @@ void BrowserScreenState::onLoadStateChanged(PageLoadState page) {
         // A status another flow wrote during the load stands.
         if (!loadingStatus_ || status_ == *loadingStatus_) {
             if (!loadingStatus_) statusBeforeLoading_ = status_;
-            loadingStatus_ = "Loading " + currentUri_.host() + "...";
+            loadingStatus_ = formatText(_("Loading %s..."), currentUri_.host().c_str());
             status_ = *loadingStatus_;
         }
     } else if (loadingStatus_) {
@@ -271,7 +275,13 @@ Task<void> BrowserScreenState::openOfficialSite() {
 
 void BrowserScreenState::onWebProcessTerminated(const std::string& reason) {
     // The view now shows nothing; the old page state (and any fill in progress) is gone.
-    if (shown()) setStatus("The page's web process " + reason + ". Press Reload to load it again.");
+    if (!shown()) return;
+    // Whole sentences for the reasons the web view gives, so that each reads well translated.
+    if (reason == "crashed") setStatus(_("The page's web process crashed. Press Reload to load it again."));
+    else if (reason == "exceeded the memory limit")
+        setStatus(_("The page's web process exceeded the memory limit. Press Reload to load it again."));
+    else if (reason == "was ended") setStatus(_("The page's web process was ended. Press Reload to load it again."));
+    else setStatus(formatText(_("The page's web process %s. Press Reload to load it again."), reason.c_str()));
 }
 
 }  // namespace pelmora

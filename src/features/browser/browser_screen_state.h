@@ -149,7 +149,7 @@ private:
     std::optional<std::string> selectedSiteUrl_;
     std::shared_ptr<WebViewController> webViewController_;
     Url currentUri_;
-    std::string status_ = "Ready";
+    std::string status_;
     bool debugEnabled_ = false;
     bool canGoBack_ = false;
     bool canGoForward_ = false;

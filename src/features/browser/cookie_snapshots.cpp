@@ -3,6 +3,7 @@
 #include <exception>
 #include <iostream>
 
+#include "core/i18n.h"
 #include "core/url.h"
 #include "features/profiles/profile_providers.h"
 
@@ -18,7 +19,8 @@ Task<std::string> CookieSnapshots::restoreActiveFor(std::string pageUrl) {
         failure = e.what();
     }
     if (failure.empty()) co_return failure;
-    co_return "Could not restore the profile's cookies for " + hostOf(pageUrl) + ": " + failure;
+    co_return formatText(_("Could not restore the profile's cookies for %s: %s"), hostOf(pageUrl).c_str(),
+                         failure.c_str());
 }
 
 Task<void> CookieSnapshots::onWebViewCreated(std::shared_ptr<WebViewController>) {
@@ -45,7 +47,7 @@ Task<void> CookieSnapshots::onPageLoaded(std::shared_ptr<WebViewController>, std
     co_await store_.saveFor(*id, std::move(url), stillActive);
     if (store_.sessionOnly() && !toldNotKept_ && screen_.shown()) {
         toldNotKept_ = true;
-        screen_.setStatus(kNotKeptNotice);
+        screen_.setStatus(_(kNotKeptNotice));
     }
 }
 

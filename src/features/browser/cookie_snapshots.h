@@ -2,6 +2,7 @@
 #include <memory>
 #include <string>
 
+#include "core/i18n.h"
 #include "features/browser/cookie_store.h"
 #include "features/browser/page_feature.h"
 
@@ -28,7 +29,7 @@ public:
     Task<void> onPageLoaded(std::shared_ptr<WebViewController> controller, std::string url) override;
 
     static constexpr const char* kNotKeptNotice =
-        "Sign-ins last until Pelmora closes: no secure store to keep them in";
+        N_("Sign-ins last until Pelmora closes: no secure store to keep them in");
 
 private:
     BrowserScreenContext& screen_;

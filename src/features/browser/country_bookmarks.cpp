@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/i18n.h"
 #include "core/site_hosts.h"
 
 namespace pelmora {
@@ -10,19 +11,20 @@ std::string https(const char* host, const char* path) { return std::string("http
 }  // namespace
 
 const CountryBookmarks& countryBookmarks() {
+    // Names and labels are marked for translation and translated where they are shown.
     static const CountryBookmarks catalogue = {
-        {"Thailand",
-         {{"TM30 (Residence Notification)", https(hosts::kTm30, "/tm30/")},
-          {"TDAC (Arrival Card)", https(hosts::kTdac, "/arrival-card")},
-          {"DTV e-Visa", https(hosts::kThaiEvisa, "/")},
-          {"Thailand Privilege (Elite Visa)", https(hosts::kThaiPrivilege, "/")},
-          {"Thailand Immigration", https(hosts::kThaiImmigration, "/")}}},
-        {"Singapore",
-         {{"ICA e-Services", https(hosts::kSingaporeIca, "/")},
-          {"SG Arrival Card", https(hosts::kSingaporeEservices, "/sgarrivalcard/")}}},
-        {"Malaysia",
-         {{"Malaysia Digital Arrival Card", https(hosts::kMalaysiaOnline, "/mdac/main")},
-          {"eVISA Malaysia", https(hosts::kMalaysiaEvisa, "/")}}},
+        {N_("Thailand"),
+         {{N_("TM30 (Residence Notification)"), https(hosts::kTm30, "/tm30/")},
+          {N_("TDAC (Arrival Card)"), https(hosts::kTdac, "/arrival-card")},
+          {N_("DTV e-Visa"), https(hosts::kThaiEvisa, "/")},
+          {N_("Thailand Privilege (Elite Visa)"), https(hosts::kThaiPrivilege, "/")},
+          {N_("Thailand Immigration"), https(hosts::kThaiImmigration, "/")}}},
+        {N_("Singapore"),
+         {{N_("ICA e-Services"), https(hosts::kSingaporeIca, "/")},
+          {N_("SG Arrival Card"), https(hosts::kSingaporeEservices, "/sgarrivalcard/")}}},
+        {N_("Malaysia"),
+         {{N_("Malaysia Digital Arrival Card"), https(hosts::kMalaysiaOnline, "/mdac/main")},
+          {N_("eVISA Malaysia"), https(hosts::kMalaysiaEvisa, "/")}}},
     };
     return catalogue;
 }
@@ -44,7 +46,7 @@ const std::map<std::string, std::string>& countryFlags() {
 
 std::string _countryLabel(const std::string& country) {
     auto it = countryFlags().find(country);
-    return (it != countryFlags().end() ? it->second : std::string("\U0001F30D")) + " " + country;
+    return (it != countryFlags().end() ? it->second : std::string("\U0001F30D")) + " " + _(country.c_str());
 }
 
 }  // namespace pelmora

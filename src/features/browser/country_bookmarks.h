@@ -8,7 +8,7 @@
 namespace pelmora {
 
 struct BookmarkSite {
-    std::string label;
+    std::string label;  // in English: shown translated
     std::string url;
 };
 
@@ -19,7 +19,7 @@ const CountryBookmarks& countryBookmarks();
 // The sites of a catalogue country; null for a name that is not in the catalogue.
 const std::vector<BookmarkSite>* sitesOf(const std::string& country);
 const std::map<std::string, std::string>& countryFlags();
-// Flag (or the globe), a blank, the country name.
+// Flag (or the globe), a blank, the country name as the interface says it.
 std::string _countryLabel(const std::string& country);
 
 template <typename T> std::optional<T> firstOrNull(const std::vector<T>& v) {

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "core/gobject_ptr.h"
+#include "core/i18n.h"
 #include "features/profiles/profile_providers.h"
 
 namespace pelmora {
@@ -50,12 +51,12 @@ Task<void> Downloads::_saveDownload(std::shared_ptr<Download> download) {
     if (!failure.empty()) {
         // Without a dialog nobody can say where the file goes: it is not kept anywhere.
         download->cancel();
-        if (screen_.shown()) screen_.setStatus("Could not save " + name + ": " + failure);
+        if (screen_.shown()) screen_.setStatus(formatText(_("Could not save %s: %s"), name.c_str(), failure.c_str()));
         co_return;
     }
     if (!path) {
         download->cancel();
-        if (screen_.shown()) screen_.setStatus("Download of " + name + " cancelled");
+        if (screen_.shown()) screen_.setStatus(formatText(_("Download of %s cancelled"), name.c_str()));
         co_return;
     }
     const std::string saved = baseName(*path);
@@ -72,22 +73,23 @@ Task<void> Downloads::_saveDownload(std::shared_ptr<Download> download) {
                 auto* s = screen();
                 if (!s) return;
                 const int percent = static_cast<int>(std::lround(std::clamp(fraction, 0.0, 1.0) * 100));
-                s->setStatus("Downloading " + saved + ": " + std::to_string(percent) + "%");
+                s->setStatus(formatText(_("Downloading %s: %d%%"), saved.c_str(), percent));
             },
         .finished =
             [screen, saved, file] {
                 auto* s = screen();
                 if (!s) return;
-                s->setStatus("Saved " + saved);
-                if (auto* v = s->view()) v->showSavedFileToast("Saved " + saved, file);
+                s->setStatus(formatText(_("Saved %s"), saved.c_str()));
+                if (auto* v = s->view()) v->showSavedFileToast(formatText(_("Saved %s"), saved.c_str()), file);
             },
         .failed =
             [screen, saved](std::string reason) {
-                if (auto* s = screen()) s->setStatus("Download of " + saved + " failed: " + reason);
+                if (auto* s = screen())
+                    s->setStatus(formatText(_("Download of %s failed: %s"), saved.c_str(), reason.c_str()));
             },
     };
     download->saveTo(file, std::move(events));
-    if (screen_.shown()) screen_.setStatus("Downloading " + saved);
+    if (screen_.shown()) screen_.setStatus(formatText(_("Downloading %s"), saved.c_str()));
 }
 
 }  // namespace pelmora

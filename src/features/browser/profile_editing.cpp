@@ -1,5 +1,6 @@
 #include "features/browser/profile_editing.h"
 
+#include "core/i18n.h"
 #include "features/profiles/profile_providers.h"
 
 namespace pelmora {
@@ -9,10 +10,10 @@ Task<void> ProfileEditing::_editActiveProfile() {
     auto p = resolveActiveProfile(profiles.get(), screen_.activeProfileId());
     BrowserView* v = screen_.view();
     if (!p || !v) co_return;
-    auto saved = co_await v->editProfile("Edit profile", ProfileEditorModel(*p));
+    auto saved = co_await v->editProfile(_("Edit profile"), ProfileEditorModel(*p));
     if (!saved) co_return;
     profiles.replace(*saved);
-    if (screen_.shown()) screen_.setStatus("Saved profile");
+    if (screen_.shown()) screen_.setStatus(_("Saved profile"));
 }
 
 }  // namespace pelmora

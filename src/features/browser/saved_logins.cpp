@@ -1,6 +1,7 @@
 #include "features/browser/saved_logins.h"
 
 #include "core/embedded.h"
+#include "core/i18n.h"
 #include "core/json_text.h"
 #include "core/text.h"
 #include "features/browser/login_fill_script.h"
@@ -53,10 +54,11 @@ Task<void> SavedLogins::_onCredentialSubmitted(std::string username, std::string
         if (!screen_.shown()) co_return;
         // Named, not braced in the call: GCC 12 destroys a braced temporary inside co_await twice.
         DialogSpec ask{
-            .title = "Save password?",
-            .message = "Save login for " + host + " to this profile?\n\nUsername: " + username,
-            .cancelLabel = "Not now",
-            .acceptLabel = "Save",
+            .title = _("Save password?"),
+            .message =
+                formatText(_("Save login for %s to this profile?\n\nUsername: %s"), host.c_str(), username.c_str()),
+            .cancelLabel = _("Not now"),
+            .acceptLabel = _("Save"),
         };
         auto answer = co_await screen_.view()->showDialog(std::move(ask));
         if (answer != true) co_return;
@@ -66,10 +68,11 @@ Task<void> SavedLogins::_onCredentialSubmitted(std::string username, std::string
     } catch (const SecretStoreUnavailable&) {
         // Never kept in plain text instead.
         if (screen_.shown())
-            screen_.setStatus("Could not save credentials for " + host + ": no secure credential store is available");
+            screen_.setStatus(formatText(
+                _("Could not save credentials for %s: no secure credential store is available"), host.c_str()));
         co_return;
     }
-    if (screen_.shown()) screen_.setStatus("Saved credentials for " + host + " in current profile");
+    if (screen_.shown()) screen_.setStatus(formatText(_("Saved credentials for %s in current profile"), host.c_str()));
 }
 
 Task<void> SavedLoginFill::onPageLoaded(std::shared_ptr<WebViewController> controller, std::string url) {
@@ -99,7 +102,7 @@ Task<void> SavedLoginFill::_autofillLoginIfSaved(std::shared_ptr<WebViewControll
         co_return;  // a failed fill is not reported
     }
     if (filled && filled->is_boolean() && filled->get<bool>())
-        screen_.setStatus("Autofilled saved credentials for " + login->host);
+        screen_.setStatus(formatText(_("Autofilled saved credentials for %s"), login->host.c_str()));
 }
 
 }  // namespace pelmora

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "core/embedded.h"
+#include "core/i18n.h"
 #include "core/json_text.h"
 #include "core/site_hosts.h"
 #include "core/text.h"
@@ -56,7 +57,7 @@ Task<void> TdacPhoneCapture::_onTdacPhoneSubmitted(std::string phone, std::strin
     auto url = Url::parse(pageUrl);
     if (!url || !_looksLikeTdacArrival(*url)) co_return;
     screen_.scope().profilesProvider().addPhoneNumber(*profileId, number);
-    if (screen_.shown()) screen_.setStatus("Saved TDAC phone to current profile");
+    if (screen_.shown()) screen_.setStatus(_("Saved TDAC phone to current profile"));
 }
 
 }  // namespace pelmora

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "core/i18n.h"
 #include "core/install_paths.h"
 #include "features/profiles/passport_parser.h"
 
@@ -41,14 +42,15 @@ Task<std::string> PassportOcrService::recognise(std::string imagePath) {
     } catch (const ProcessTimedOut&) {
         const auto ms = timeLimit_.count();
         const auto limit = ms % 1000 == 0 ? std::to_string(ms / 1000) + " s" : std::to_string(ms) + " ms";
-        throw PassportOcrError("OCR failed: no result within " + limit + "; the recogniser was stopped");
+        throw PassportOcrError(
+            formatText(_("OCR failed: no result within %s; the recogniser was stopped"), limit.c_str()));
     }
     if (result.exitCode == 128 + SIGXCPU && result.err.empty())
-        throw PassportOcrError("OCR failed: the recogniser used up its " + std::to_string(kRecogniserCpuTime.count()) +
-                               " s of processor time");
-    if (result.exitCode != 0) throw PassportOcrError("OCR failed: " + result.err);
+        throw PassportOcrError(formatText(_("OCR failed: the recogniser used up its %lld s of processor time"),
+                                          static_cast<long long>(kRecogniserCpuTime.count())));
+    if (result.exitCode != 0) throw PassportOcrError(formatText(_("OCR failed: %s"), result.err.c_str()));
     if (!g_utf8_validate(result.out.data(), static_cast<gssize>(result.out.size()), nullptr))
-        throw PassportOcrError("OCR failed: the recogniser's output is not UTF-8 text");
+        throw PassportOcrError(_("OCR failed: the recogniser's output is not UTF-8 text"));
     co_return std::move(result.out);
 }
 

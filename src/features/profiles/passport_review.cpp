@@ -25,7 +25,7 @@ ProfileEditorModel passportReview(const PassportReading& reading) {
         auto it = reading.sources.find(name);
         return it == reading.sources.end() || it->second == FieldSource::NotFound;
     };
-    if (!reading.mrzProven && unread("lastName") && unread("firstName")) model.setNotice(kUnreadMrzNotice);
+    if (!reading.mrzProven && unread("lastName") && unread("firstName")) model.setNotice(_(kUnreadMrzNotice));
     return model;
 }
 

@@ -7,6 +7,7 @@
 #include <regex>
 
 #include "core/calendar.h"
+#include "core/i18n.h"
 #include "core/icao_countries.h"
 #include "core/text.h"
 
@@ -65,35 +66,36 @@ bool nameCharacter(gunichar c) {
 void checkName(ProfileField field, const std::string& value, bool required, std::vector<FieldMessage>& out) {
     const std::string name = trim(value);
     if (name.empty()) {
-        if (required) out.push_back({field, Kind::Error, "Enter the surname as the passport writes it"});
+        if (required) out.push_back({field, Kind::Error, _("Enter the surname as the passport writes it")});
         return;
     }
     for (const char* p = name.c_str(); *p; p = g_utf8_next_char(p))
         if (!nameCharacter(g_utf8_get_char(p))) {
-            out.push_back({field, Kind::Error, "A name holds letters only"});
+            out.push_back({field, Kind::Error, _("A name holds letters only")});
             return;
         }
     const auto spelled = mrzSpelling(name);
     if (!spelled)
-        out.push_back({field, Kind::Warning,
-                       "The forms want the Latin letters of the passport's machine-readable lines"});
+        out.push_back(
+            {field, Kind::Warning, _("The forms want the Latin letters of the passport's machine-readable lines")});
     else if (*spelled != nameForRecord(name))
         out.push_back({field, Kind::Warning,
-                       "The forms want the spelling of the passport's machine-readable lines: " + *spelled});
+                       formatText(_("The forms want the spelling of the passport's machine-readable lines: %s"),
+                                  spelled->c_str())});
 }
 
-const char* kDateForm = "Enter a real date as YYYY-MM-DD";
+const char* kDateForm = N_("Enter a real date as YYYY-MM-DD");
 
 // The date of a filled date field; an unreadable one gets its message.
 std::optional<std::chrono::year_month_day> checkDate(ProfileField field, const std::string& value,
                                                      const char* missing, std::vector<FieldMessage>& out) {
     const std::string text = trim(value);
     if (text.empty()) {
-        if (missing) out.push_back({field, Kind::Error, missing});
+        if (missing) out.push_back({field, Kind::Error, _(missing)});
         return std::nullopt;
     }
     auto date = parseIsoDate(text);
-    if (!date) out.push_back({field, Kind::Error, kDateForm});
+    if (!date) out.push_back({field, Kind::Error, _(kDateForm)});
     return date;
 }
 
@@ -205,28 +207,31 @@ std::vector<FieldMessage> ProfileEditorModel::check(std::chrono::year_month_day 
 
     static const std::regex kPassportNo("[A-Za-z0-9]{1,9}");
     const std::string number = trim(text(ProfileField::passportNo));
-    if (number.empty())
-        out.push_back({ProfileField::passportNo, Kind::Error, "Enter the passport number"});
+    if (number.empty()) out.push_back({ProfileField::passportNo, Kind::Error, _("Enter the passport number")});
     else if (!std::regex_match(number, kPassportNo))
-        out.push_back({ProfileField::passportNo, Kind::Error, "A passport number is 1 to 9 letters or digits"});
+        out.push_back({ProfileField::passportNo, Kind::Error, _("A passport number is 1 to 9 letters or digits")});
 
     for (auto field : {ProfileField::nationality, ProfileField::issuingCountry, ProfileField::countryOfResidence}) {
         const std::string code = trim(text(field));
         const bool optional = field == ProfileField::countryOfResidence;  // empty: the nationality
         if ((code.empty() && !optional) || (!code.empty() && !icao::byCode(code)))
-            out.push_back({field, Kind::Error, "Choose a country from the list"});
+            out.push_back({field, Kind::Error, _("Choose a country from the list")});
     }
 
     const std::string& sex = text(ProfileField::gender);
-    if (sex != "Male" && sex != "Female") out.push_back({ProfileField::gender, Kind::Error, "Choose Male or Female"});
+    if (sex != "Male" && sex != "Female")
+        out.push_back({ProfileField::gender, Kind::Error, _("Choose Male or Female")});
 
-    auto birth = checkDate(ProfileField::dateOfBirth, text(ProfileField::dateOfBirth), "Enter the date of birth", out);
+    auto birth =
+        checkDate(ProfileField::dateOfBirth, text(ProfileField::dateOfBirth), N_("Enter the date of birth"), out);
     if (birth && !before(*birth, today))
-        out.push_back({ProfileField::dateOfBirth, Kind::Error, "The date of birth must be in the past"});
+        out.push_back({ProfileField::dateOfBirth, Kind::Error, _("The date of birth must be in the past")});
     auto issue = checkDate(ProfileField::dateOfIssue, text(ProfileField::dateOfIssue), nullptr, out);
-    auto expiry = checkDate(ProfileField::dateOfExpiry, text(ProfileField::dateOfExpiry), "Enter the date of expiry", out);
+    auto expiry =
+        checkDate(ProfileField::dateOfExpiry, text(ProfileField::dateOfExpiry), N_("Enter the date of expiry"), out);
     if (issue && expiry && !before(*issue, *expiry))
-        out.push_back({ProfileField::dateOfExpiry, Kind::Error, "The date of expiry must come after the date of issue"});
+        out.push_back(
+            {ProfileField::dateOfExpiry, Kind::Error, _("The date of expiry must come after the date of issue")});
 
     std::stable_sort(out.begin(), out.end(),
                      [](const FieldMessage& a, const FieldMessage& b) { return index(a.field) < index(b.field); });

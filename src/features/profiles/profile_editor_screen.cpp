@@ -1,6 +1,7 @@
 #include "features/profiles/profile_editor_screen.h"
 
 #include "core/calendar.h"
+#include "core/i18n.h"
 #include "core/icao_countries.h"
 
 namespace pelmora {
@@ -27,12 +28,12 @@ std::optional<MarkLook> markLook(FieldMark mark) {
     switch (mark) {
         case FieldMark::Proven:
             return MarkLook{"\u2713 MRZ", "pelmora-mark-proven",
-                            "Proven by the check digits of the machine-readable lines"};
+                            _("Proven by the check digits of the machine-readable lines")};
         case FieldMark::CheckIt:
-            return MarkLook{"Printed page only: check it", "pelmora-mark-check",
-                            "Read from the printed page; no check digit proves it"};
+            return MarkLook{_("Printed page only: check it"), "pelmora-mark-check",
+                            _("Read from the printed page; no check digit proves it")};
         case FieldMark::NotFound:
-            return MarkLook{"Not found", "pelmora-mark-missing", "The reading found nothing for this field"};
+            return MarkLook{_("Not found"), "pelmora-mark-missing", _("The reading found nothing for this field")};
         case FieldMark::None: break;
     }
     return std::nullopt;
@@ -88,8 +89,8 @@ ProfileEditorScreen::ProfileEditorScreen(std::string title, ProfileEditorModel m
         // A passport reading: show at once what needs the traveller's eye.
         showAll_ = true;
         auto* legend = Gtk::make_managed<Gtk::Label>(
-            "\u2713 MRZ: proven by the check digits of the machine-readable lines.  "
-            "Highlighted: read from the printed page only, check it.  Not found: fill it in.");
+            _("\u2713 MRZ: proven by the check digits of the machine-readable lines.  "
+              "Highlighted: read from the printed page only, check it.  Not found: fill it in."));
         legend->set_wrap(true);
         legend->set_xalign(0);
         legend->add_css_class("dim-label");
@@ -101,17 +102,17 @@ ProfileEditorScreen::ProfileEditorScreen(std::string title, ProfileEditorModel m
     grid->set_row_spacing(6);
     grid->set_column_homogeneous(true);
     const std::pair<Gtk::Widget*, Gtk::Widget*> rows[] = {
-        {&buildCell(F::lastName, "Surname", textEntry(F::lastName)),
-         &buildCell(F::firstName, "Given names", textEntry(F::firstName))},
-        {&buildCell(F::passportNo, "Passport no.", textEntry(F::passportNo)),
-         &buildCell(F::gender, "Sex", sexPicker())},
-        {&buildCell(F::nationality, "Nationality", countryPicker(F::nationality)),
-         &buildCell(F::issuingCountry, "Issuing country", countryPicker(F::issuingCountry))},
-        {&buildCell(F::dateOfBirth, "Date of birth", textEntry(F::dateOfBirth, "YYYY-MM-DD")),
-         &buildCell(F::placeOfBirth, "Place of birth", textEntry(F::placeOfBirth))},
-        {&buildCell(F::dateOfIssue, "Date of issue", textEntry(F::dateOfIssue, "YYYY-MM-DD")),
-         &buildCell(F::dateOfExpiry, "Date of expiry", textEntry(F::dateOfExpiry, "YYYY-MM-DD"))},
-        {&buildCell(F::countryOfResidence, "Country of residence", countryPicker(F::countryOfResidence)),
+        {&buildCell(F::lastName, _("Surname"), textEntry(F::lastName)),
+         &buildCell(F::firstName, _("Given names"), textEntry(F::firstName))},
+        {&buildCell(F::passportNo, _("Passport no."), textEntry(F::passportNo)),
+         &buildCell(F::gender, _("Sex"), sexPicker())},
+        {&buildCell(F::nationality, _("Nationality"), countryPicker(F::nationality)),
+         &buildCell(F::issuingCountry, _("Issuing country"), countryPicker(F::issuingCountry))},
+        {&buildCell(F::dateOfBirth, _("Date of birth"), textEntry(F::dateOfBirth, "YYYY-MM-DD")),
+         &buildCell(F::placeOfBirth, _("Place of birth"), textEntry(F::placeOfBirth))},
+        {&buildCell(F::dateOfIssue, _("Date of issue"), textEntry(F::dateOfIssue, "YYYY-MM-DD")),
+         &buildCell(F::dateOfExpiry, _("Date of expiry"), textEntry(F::dateOfExpiry, "YYYY-MM-DD"))},
+        {&buildCell(F::countryOfResidence, _("Country of residence"), countryPicker(F::countryOfResidence)),
          &buildPhones()},
     };
     int row = 0;
@@ -124,10 +125,10 @@ ProfileEditorScreen::ProfileEditorScreen(std::string title, ProfileEditorModel m
 
     auto* buttons = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 8);
     buttons->set_halign(Gtk::Align::END);
-    cancel_.set_label("Cancel");
+    cancel_.set_label(_("Cancel"));
     cancel_.set_name("cancel");
     cancel_.signal_clicked().connect([this] { finish(std::nullopt); });
-    save_.set_label("Save");
+    save_.set_label(_("Save"));
     save_.set_name("save");
     save_.add_css_class("suggested-action");
     save_.signal_clicked().connect([this] { save(); });
@@ -211,8 +212,8 @@ Gtk::Widget& ProfileEditorScreen::countryPicker(ProfileField field) {
 }
 
 Gtk::Widget& ProfileEditorScreen::sexPicker() {
-    static const char* const kSexes[] = {"Male", "Female"};
-    auto* picker = Gtk::make_managed<Gtk::DropDown>(std::vector<Glib::ustring>{kSexes[0], kSexes[1]});
+    static const char* const kSexes[] = {"Male", "Female"};  // as stored; shown translated
+    auto* picker = Gtk::make_managed<Gtk::DropDown>(std::vector<Glib::ustring>{_("Male"), _("Female")});
     picker->set_name("gender");
     picker->set_selected(GTK_INVALID_LIST_POSITION);
     for (guint i = 0; i < 2; ++i)
@@ -228,7 +229,7 @@ Gtk::Widget& ProfileEditorScreen::sexPicker() {
 Gtk::Widget& ProfileEditorScreen::buildPhones() {
     auto* box = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 3);
     box->set_name("cell-phoneNumbers");
-    box->append(captionLabel("Phone numbers"));
+    box->append(captionLabel(_("Phone numbers")));
     phones_.set_name("phoneNumbers");
     box->append(phones_);
     auto* add = Gtk::make_managed<Gtk::Button>();
@@ -236,7 +237,7 @@ Gtk::Widget& ProfileEditorScreen::buildPhones() {
     auto* plus = Gtk::make_managed<Gtk::Image>();
     plus->set_from_icon_name("list-add-symbolic");
     addContent->append(*plus);
-    addContent->append(*Gtk::make_managed<Gtk::Label>("Add phone number"));
+    addContent->append(*Gtk::make_managed<Gtk::Label>(_("Add phone number")));
     add->set_child(*addContent);
     add->set_name("add-phone");
     add->set_halign(Gtk::Align::START);
@@ -276,9 +277,9 @@ void ProfileEditorScreen::drawPhones() {
             });
             row->append(*b);
         };
-        button("go-up-symbolic", "Move up", i > 0, [this, i] { model_.movePhone(i, i - 1); });
-        button("go-down-symbolic", "Move down", i + 1 < numbers.size(), [this, i] { model_.movePhone(i, i + 1); });
-        button("list-remove-symbolic", "Remove", true, [this, i] { model_.removePhone(i); });
+        button("go-up-symbolic", _("Move up"), i > 0, [this, i] { model_.movePhone(i, i - 1); });
+        button("go-down-symbolic", _("Move down"), i + 1 < numbers.size(), [this, i] { model_.movePhone(i, i + 1); });
+        button("list-remove-symbolic", _("Remove"), true, [this, i] { model_.removePhone(i); });
         phones_.append(*row);
     }
 }

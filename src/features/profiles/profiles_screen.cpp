@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/icon_image.h"
+#include "core/i18n.h"
 
 namespace pelmora {
 
@@ -10,7 +11,7 @@ ProfilesScreen::ProfilesScreen(AppContext& ctx, std::function<void(const std::st
     : model_(ctx.state), navigate_(std::move(navigate)) {
     set_name("profiles-screen");
     auto* column = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 0);
-    auto* title = Gtk::make_managed<Gtk::Label>("Pelmora \u2022 Profiles");
+    auto* title = Gtk::make_managed<Gtk::Label>(_("Pelmora \u2022 Profiles"));
     title->add_css_class("title-2");
     title->add_css_class("pelmora-screen-title");
     title->set_xalign(0);
@@ -36,7 +37,7 @@ ProfilesScreen::ProfilesScreen(AppContext& ctx, std::function<void(const std::st
     auto* fab = Gtk::make_managed<Gtk::Button>();
     auto* fabContent = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 8);
     fabContent->append(*iconImage("web-browser-symbolic"));
-    fabContent->append(*Gtk::make_managed<Gtk::Label>("Open Browser"));
+    fabContent->append(*Gtk::make_managed<Gtk::Label>(_("Open Browser")));
     fab->set_child(*fabContent);
     fab->add_css_class("pelmora-fab");
     fab->set_halign(Gtk::Align::END);

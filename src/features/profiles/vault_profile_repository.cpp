@@ -110,13 +110,14 @@ Task<std::shared_ptr<ProfileRepository>> openProfileVault(std::shared_ptr<Secret
         keyText = co_await keys->read(vaultKeyName(path));
     } catch (const std::exception& e) {
         std::cerr << "profile vault: " << e.what() << std::endl;
-        co_return inMemory(kNoSecureStoreNotice);
+        co_return inMemory(_(kNoSecureStoreNotice));
     }
     // A keyring that is locked, or not the one the key went to, also finds no key: the vault
     // may be fine, so it stays as it is and this session keeps its profiles in memory.
     if (existed && !keyText)
-        co_return inMemory("Profiles are not saved: the key to " + path +
-                           " is not in the keyring (is it locked?); the file is left as it is");
+        co_return inMemory(formatText(
+            _("Profiles are not saved: the key to %s is not in the keyring (is it locked?); the file is left as it is"),
+            path.c_str()));
     VaultKey key{};
     const bool haveKey = keyText && VaultFile::decodeKey(*keyText, key);
     if (keyText) sodium_memzero(keyText->data(), keyText->size());
@@ -134,7 +135,8 @@ Task<std::shared_ptr<ProfileRepository>> openProfileVault(std::shared_ptr<Secret
             std::cerr << "profile vault: " << e.what() << std::endl;
         }
         const std::string moved = file.moveAside();
-        notice = "Saved profiles could not be read; they were moved to " + moved + ". Starting with an empty list";
+        notice = formatText(_("Saved profiles could not be read; they were moved to %s. Starting with an empty list"),
+                            moved.c_str());
     } else {
         contents.profiles = firstStartProfiles();
     }
@@ -144,7 +146,7 @@ Task<std::shared_ptr<ProfileRepository>> openProfileVault(std::shared_ptr<Secret
             co_await keys->write(vaultKeyName(path), VaultFile::encodeKey(key));
         } catch (const std::exception& e) {
             std::cerr << "profile vault: " << e.what() << std::endl;
-            co_return inMemory(kNoSecureStoreNotice);
+            co_return inMemory(_(kNoSecureStoreNotice));
         }
     }
     auto repo = std::make_shared<VaultProfileRepository>(file, key, std::move(contents), std::move(notice));

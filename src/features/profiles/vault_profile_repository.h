@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/i18n.h"
 #include "core/task.h"
 #include "features/profiles/profile_repository.h"
 #include "features/profiles/vault_file.h"
@@ -11,7 +12,7 @@
 
 namespace pelmora {
 
-inline constexpr const char* kNoSecureStoreNotice = "Profiles are not saved: no secure store is available";
+inline constexpr const char* kNoSecureStoreNotice = N_("Profiles are not saved: no secure store is available");
 
 // What the vault file holds, sealed.
 struct VaultContents {

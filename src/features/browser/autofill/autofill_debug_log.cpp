@@ -1,5 +1,7 @@
 #include "features/browser/autofill/autofill_debug_log.h"
 
+#include "core/i18n.h"
+
 namespace pelmora {
 
 std::string AutofillDebugLog::text(const FillRunResult& result) {
@@ -9,7 +11,7 @@ std::string AutofillDebugLog::text(const FillRunResult& result) {
         if (!log.empty()) log += '\n';
         log += *row.note;
     }
-    return log.empty() ? "No debug log generated." : log;
+    return log.empty() ? _("No debug log generated.") : log;
 }
 
 std::vector<std::string> AutofillDebugLog::reportLines(const std::string& log) {

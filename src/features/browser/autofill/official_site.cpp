@@ -3,6 +3,7 @@
 #include <array>
 #include <string_view>
 
+#include "core/i18n.h"
 #include "core/site_hosts.h"
 #include "core/text.h"
 
@@ -11,17 +12,21 @@ namespace {
 
 struct OfficialForm {
     std::string_view word;  // in the host of a look-alike
-    std::string_view title;
+    const char* warning;    // the official host goes in
     const char* host;
     std::string_view path;
 };
 
 // Checked in this order: "arrival" alone means the Thai card, the one Pelmora fills.
 constexpr std::array kForms{
-    OfficialForm{"tdac", "TDAC arrival card", hosts::kTdac, "/"},
-    OfficialForm{"tm30", "TM30 residence notification", hosts::kTm30, "/tm30/"},
-    OfficialForm{"mdac", "MDAC arrival card", hosts::kMalaysiaOnline, "/"},
-    OfficialForm{"arrival", "TDAC arrival card", hosts::kTdac, "/"},
+    OfficialForm{"tdac", N_("This is not the official site. The official TDAC arrival card is free: open %s"),
+                 hosts::kTdac, "/"},
+    OfficialForm{"tm30", N_("This is not the official site. The official TM30 residence notification is free: open %s"),
+                 hosts::kTm30, "/tm30/"},
+    OfficialForm{"mdac", N_("This is not the official site. The official MDAC arrival card is free: open %s"),
+                 hosts::kMalaysiaOnline, "/"},
+    OfficialForm{"arrival", N_("This is not the official site. The official TDAC arrival card is free: open %s"),
+                 hosts::kTdac, "/"},
 };
 
 constexpr std::array kCatalogueHosts{hosts::kTm30,          hosts::kTdac,          hosts::kThaiEvisa,
@@ -51,8 +56,7 @@ std::optional<SiteWarning> OfficialSiteGuard::lookAlike(const Url& page) {
     if (host.empty() || isCatalogueHost(host)) return std::nullopt;
     for (const auto& form : kForms) {
         if (host.find(form.word) == std::string::npos) continue;
-        return SiteWarning{"This is not the official site. The official " + std::string(form.title) +
-                               " is free: open " + form.host,
+        return SiteWarning{formatText(_(form.warning), form.host),
                            "https://" + std::string(form.host) + std::string(form.path)};
     }
     return std::nullopt;
@@ -65,7 +69,7 @@ std::optional<std::string> OfficialSiteGuard::refusal(SupportedSite site, const 
         if (auto warning = lookAlike(*page)) return warning->message;
         if (lowerAscii(page->scheme()) == "https" && lowerAscii(page->host()) == official) return std::nullopt;
     }
-    return "Autofill runs only on the official site: open https://" + official;
+    return formatText(_("Autofill runs only on the official site: open https://%s"), official.c_str());
 }
 
 }  // namespace pelmora
