@@ -7,7 +7,7 @@
 namespace pelmora {
 
 Task<void> ProfileCreation::_createProfile() {
-    std::vector<FileTypeGroup> groups{FileTypeGroup{"images", {"jpg", "jpeg", "png", "heic"}}};
+    std::vector<FileTypeGroup> groups{FileTypeGroup{_("images"), {"jpg", "jpeg", "png", "heic"}}};
     auto path = co_await platform_.fileDialog->openFile(std::move(groups));
     if (!path) co_return;
     screen_.setStatus(_("Reading passport image..."));
