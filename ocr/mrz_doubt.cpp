@@ -168,11 +168,29 @@ std::string settleDocumentNumber(std::string line2, const std::string& issuer, c
         if (icao::fitsIssuerNumberFormat(issuer, withoutFillers(n)).value_or(false)) fitting.push_back(n);
     if (!fitting.empty()) left = fitting;
     if (left.size() > 1) {
+        // A page word that spells a number whole, or a part of it of some length over every cell in
+        // which the numbers differ (the page may be cut off, or its first letter misread).
+        int first = 9, last = -1;
+        for (int p = 0; p < 9; ++p)
+            if (std::ranges::any_of(left, [&](const std::string& n) { return n[p] != left.front()[p]; })) {
+                first = std::min(first, p);
+                last = std::max(last, p);
+            }
         const auto words = pageWords(pageText);
-        std::vector<std::string> printed;
+        auto printed = [&](const std::string& n) {
+            const auto whole = withoutFillers(n);
+            return std::ranges::any_of(words, [&](const std::string& w) {
+                if (w == whole) return true;
+                if (w.size() < 5 || whole.find('<') != std::string::npos) return false;
+                for (auto at = n.find(w); at != std::string::npos; at = n.find(w, at + 1))
+                    if (static_cast<int>(at) <= first && static_cast<int>(at + w.size()) > last) return true;
+                return false;
+            });
+        };
+        std::vector<std::string> onPage;
         for (const auto& n : left)
-            if (std::ranges::find(words, withoutFillers(n)) != words.end()) printed.push_back(n);
-        if (!printed.empty()) left = printed;
+            if (printed(n)) onPage.push_back(n);
+        if (!onPage.empty()) left = onPage;
     }
     if (left.size() == 1) {
         line2.replace(0, 9, left.front());

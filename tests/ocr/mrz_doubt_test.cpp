@@ -170,6 +170,14 @@ INSTANTIATE_TEST_SUITE_P(
         NumberRow{"TheFormOutweighsAPageMisread", kOo, "HRV", kZerosClose, {"No. OO7007007"}, kZeros},
         NumberRow{
             "ThePageChoosesWhereTheFormIsUnknown", kOo, "UTO", kZerosClose, {"PASSPORT NO.", "007007007."}, kZeros},
+        // The page's number cut off after its seventh glyph.
+        NumberRow{"APagePartOverTheDifferingCellsChooses", kOo, "UTO", kZerosClose, {"No. 0070070"}, kZeros},
+        NumberRow{"APagePartOutsideTheDifferingCellsChoosesNothing",
+                  kOo,
+                  "UTO",
+                  kZerosClose,
+                  {"7007007", "07007"},
+                  "??70070071HRV8212258F1407019<<<<<<<<<<<<<<06"},
         NumberRow{"ThePageMayConfirmTheChosenGlyphs", kOo, "UTO", kZerosClose, {"OO7007007"}, kOo},
         NumberRow{"NeitherDecidingLeavesTheCellsOpen",
                   kOo,
