@@ -28,7 +28,7 @@ constexpr const char* kUsage =
     "       pelmora passport --from-text FILE...  the same from recogniser output saved in FILE\n"
     "       pelmora profiles list|add FILE|remove ID|export   the stored profiles (see --help)\n"
     "  URL           open this address first (instead of the startup bookmark)\n"
-    "  --route PATH  open a screen: / (browser, the default) or /profiles\n";
+    "  --route PATH  open a screen: / (browser, the default), /profiles or /trips\n";
 
 struct CommandLine {
     std::string route = "/";

@@ -13,6 +13,7 @@ MainWindow::MainWindow(AppContext& ctx, const std::string& route) : ctx_(ctx) {
     auto menu = Gio::Menu::create();
     menu->append(_("Browser"), "win.route::/");
     menu->append(_("Profiles"), "win.route::/profiles");
+    menu->append(_("Trips"), "win.route::/trips");
     auto* menuButton = Gtk::make_managed<Gtk::MenuButton>();
     menuButton->set_icon_name("open-menu-symbolic");
     menuButton->set_tooltip_text(_("Main menu"));

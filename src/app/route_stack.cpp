@@ -3,6 +3,7 @@
 #include "core/i18n.h"
 #include "features/browser/browser_screen.h"
 #include "features/profiles/profiles_screen.h"
+#include "features/trips/trips_screen.h"
 
 namespace pelmora {
 
@@ -15,7 +16,7 @@ RouteStack::RouteStack(AppContext& ctx) : ctx_(ctx) {
 }
 
 const std::vector<std::string>& RouteStack::routes() {
-    static const std::vector<std::string> r = {"/", "/profiles"};
+    static const std::vector<std::string> r = {"/", "/profiles", "/trips"};
     return r;
 }
 
@@ -24,17 +25,20 @@ Gtk::Widget& RouteStack::screenFor(const std::string& path) {
     auto go = [this](const std::string& p) { navigate(p); };
     Gtk::Widget* screen = nullptr;
     if (path == "/profiles") screen = Gtk::make_managed<ProfilesScreen>(ctx_, go);
+    else if (path == "/trips") screen = Gtk::make_managed<TripsScreen>(ctx_, go);
     else screen = Gtk::make_managed<BrowserScreen>(ctx_, go);
     add(*screen, path);
     return *screen;
 }
 
 void RouteStack::navigate(const std::string& path) {
-    std::string target = path == "/profiles" ? path : "/";
+    std::string target = path == "/profiles" || path == "/trips" ? path : "/";
     route_ = target;
     set_visible_child(screenFor(target));
     if (auto* window = dynamic_cast<Gtk::Window*>(get_root()))
-        window->set_title(target == "/profiles" ? _("Pelmora \u2022 Profiles") : kAppTitle);
+        window->set_title(target == "/profiles" ? _("Pelmora \u2022 Profiles")
+                          : target == "/trips"  ? _("Pelmora \u2022 Trips")
+                                                : kAppTitle);
 }
 
 void RouteStack::openUrl(const std::string& url) {

@@ -11,7 +11,7 @@ namespace pelmora {
 inline constexpr const char* kAppTitle = "Pelmora";
 
 // The application root: a stack with one screen per route, made on first visit.
-// Routes are "/" (browser) and "/profiles"; any other path shows the browser.
+// Routes are "/" (browser), "/profiles" and "/trips"; any other path shows the browser.
 class RouteStack : public Gtk::Stack {
 public:
     explicit RouteStack(AppContext& ctx);

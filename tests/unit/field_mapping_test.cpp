@@ -25,7 +25,54 @@ TEST(TdacFieldMapping, SeedProfile) {
     EXPECT_EQ(v.dump(),
               R"({"familyName":"KESSLOW","firstName":"MARIVEN","middleName":"","passportNo":"KT5092714",)"
               R"("nationality":"CHINESE","birthYear":"1968","birthMonth":"03","birthDay":"22","gender":"Female",)"
-              R"("residenceCountry":"CHINESE","phoneNo":""})");
+              R"("residenceCountry":"CHINESE","cityOfResidence":"","occupation":"","phoneCode":"","phoneNo":"",)"
+              R"("email":""})");
+}
+
+// A trip adds its travel and accommodation answers after the personal ones; a phone written with
+// its country code gives the code apart, for a form that asks it in a box of its own.
+TEST(TdacFieldMapping, TravellerWithATrip) {
+    PassportProfile p = withPhones({"0812", "+44 7700 900123"});
+    p.occupation = "ENGINEER";
+    p.email = "o.h@example.co.uk";
+    p.cityOfResidence = "LEEDS";
+    Trip t;
+    t.arrivalDate = "2026-12-17";
+    t.countryBoarded = "SGP";
+    t.travelMode = "AIR";
+    t.province = "Bangkok";
+    t.subDistrict = "Lumphini";
+    const auto v = TdacFieldMapping::values(p, &t);
+    EXPECT_EQ(v["cityOfResidence"], "LEEDS");
+    EXPECT_EQ(v["occupation"], "ENGINEER");
+    EXPECT_EQ(v["email"], "o.h@example.co.uk");
+    EXPECT_EQ(v["phoneCode"], "+44");
+    EXPECT_EQ(v["phoneNo"], "+44 7700 900123");
+    const std::vector<std::string> keys = keysOf(v);
+    const std::vector<std::string> tripKeys(keys.end() - 13, keys.end());
+    EXPECT_EQ(tripKeys, (std::vector<std::string>{"arrivalDate", "countryBoarded", "purpose", "travelMode",
+                                                  "transportMode", "flightNo", "departureDate", "accommodationType",
+                                                  "province", "district", "subDistrict", "postCode", "address"}));
+    EXPECT_EQ(v["province"], "Bangkok");
+    EXPECT_EQ(v["subDistrict"], "Lumphini");
+    EXPECT_EQ(TdacFieldMapping::choices(p, &t)["countryBoarded"][1], "Singapore");
+    EXPECT_FALSE(TdacFieldMapping::values(p).contains("arrivalDate")) << "no trip, no travel keys";
+}
+
+TEST(TdacFieldMapping, PhoneCodeOnlyWhereItsEndIsKnown) {
+    struct Row {
+        const char* name;
+        const char* phone;
+        const char* code;
+    };
+    const std::vector<Row> rows{{"SpaceAfterCode", "+44 20 7946 0000", "+44"},
+                                {"DashAfterCode", "+1-202-555-0100", "+1"},
+                                {"NoPlus", "0812345678", ""},
+                                {"RunTogether", "+66812345678", ""},
+                                {"PlusOnly", "+", ""},
+                                {"CodeOnly", "+44", ""}};
+    for (const auto& row : rows)
+        EXPECT_EQ(TdacFieldMapping::values(withPhones({row.phone}))["phoneCode"], row.code) << row.name;
 }
 
 TEST(Tm30FieldMapping, SeedProfile) {
@@ -132,7 +179,8 @@ INSTANTIATE_TEST_SUITE_P(Dates, DateOfBirthTest,
 TEST(TdacFieldMapping, TablesInOrder) {
     EXPECT_EQ(keysOf(TdacFieldMapping::selectors()),
               (std::vector<std::string>{"familyName", "firstName", "middleName", "passportNo", "nationality",
-                                        "birthYear", "birthMonth", "birthDay", "phoneNo", "residenceCountry"}));
+                                        "birthYear", "birthMonth", "birthDay", "phoneNo", "residenceCountry",
+                                        "phoneCode", "email", "address"}));
     EXPECT_FALSE(TdacFieldMapping::selectors().contains("gender"));
     EXPECT_EQ(TdacFieldMapping::selectors()["familyName"].dump(),
               R"(["input[name*=\"family\" i]","input[id*=\"family\" i]",)"
@@ -142,7 +190,10 @@ TEST(TdacFieldMapping, TablesInOrder) {
     EXPECT_EQ(keysOf(TdacFieldMapping::labels()),
               (std::vector<std::string>{"familyName", "firstName", "middleName", "passportNo", "nationality",
                                         "birthYear", "birthMonth", "birthDay", "gender", "residenceCountry",
-                                        "phoneNo"}));
+                                        "cityOfResidence", "occupation", "phoneCode", "phoneNo", "email",
+                                        "arrivalDate", "countryBoarded", "purpose", "travelMode", "transportMode",
+                                        "flightNo", "departureDate", "accommodationType", "province", "district",
+                                        "subDistrict", "postCode", "address"}));
     EXPECT_EQ(TdacFieldMapping::labels()["residenceCountry"][0], "Country/Territory of Residence");
     EXPECT_EQ(TdacFieldMapping::labels()["passportNo"][0], "Passport No.");
 }

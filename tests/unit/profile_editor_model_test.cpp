@@ -107,6 +107,14 @@ INSTANTIATE_TEST_SUITE_P(
         CheckRow{"residence_left_empty_is_the_nationality", {{F::countryOfResidence, ""}}, {}},
         CheckRow{"residence_icao_lacks", {{F::countryOfResidence, "ATLANTIS"}},
                  {{F::countryOfResidence, Kind::Error, "Choose a country from the list"}}},
+        // E-mail: optional, and when given it has a name, an "@" and a domain with a dot.
+        CheckRow{"email_plain", {{F::email, "m.kesslow@example.org"}}, {}},
+        CheckRow{"email_without_domain_dot", {{F::email, "kesslow@example"}},
+                 {{F::email, Kind::Error, "Enter an e-mail address such as name@example.com"}}},
+        CheckRow{"email_with_space", {{F::email, "m kesslow@example.org"}},
+                 {{F::email, Kind::Error, "Enter an e-mail address such as name@example.com"}}},
+        CheckRow{"email_two_ats", {{F::email, "a@b@example.org"}},
+                 {{F::email, Kind::Error, "Enter an e-mail address such as name@example.com"}}},
         // Several at once come in the order of the fields.
         CheckRow{"several", {{F::dateOfExpiry, "2035-02-30"}, {F::lastName, "M\xC3\xBCller"}, {F::passportNo, ""}},
                  {{F::lastName, Kind::Warning, kMrzSpelling + "MUELLER"},
@@ -152,6 +160,9 @@ TEST(ProfileEditorModel, SavesTheRecordInTheSpellingTheFormsWant) {
     model.addPhone("  +66 2  ");
     model.addPhone("");
     model.addPhone("+66 1");
+    model.setText(F::occupation, " ENGINEER ");
+    model.setText(F::email, " m.kesslow@example.org ");
+    model.setText(F::cityOfResidence, "");
     auto saved = model.result(kToday);
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->id, "seed-1");
@@ -166,6 +177,9 @@ TEST(ProfileEditorModel, SavesTheRecordInTheSpellingTheFormsWant) {
     EXPECT_FALSE(saved->countryOfResidence.has_value()) << "the residence follows the nationality";
     EXPECT_EQ(saved->gender, "Female");
     EXPECT_EQ(saved->phones(), (std::vector<std::string>{"+66 1", "+66 2"}));
+    EXPECT_EQ(saved->occupation, "ENGINEER");
+    EXPECT_EQ(saved->email, "m.kesslow@example.org");
+    EXPECT_FALSE(saved->cityOfResidence.has_value()) << "left empty: absent";
     // The record handed in is untouched: records never change.
     EXPECT_EQ(record.lastName, "KESSLOW");
     EXPECT_EQ(record.phones(), std::vector<std::string>{"+66 1"});

@@ -12,6 +12,9 @@ PassportProfile fullProfile() {
     p.id = "7d0e3c1a-2b4f-4c6d-8e9f-0a1b2c3d4e5f";
     p.phoneNumbers = std::make_shared<const std::vector<std::string>>(std::vector<std::string>{"+66 81 000", "0812"});
     p.countryOfResidence = "THA";
+    p.cityOfResidence = "CHIANG MAI";
+    p.occupation = "TEACHER";
+    p.email = "m.kesslow@example.org";
     p.dateOfExpiry = "2031-01-09";
     return p;
 }
@@ -26,6 +29,9 @@ TEST(ProfileJson, RoundTripsEveryField) {
     auto p = fullProfile();
     auto back = profileFromJson(nlohmann::json::parse(profileToJson(p).dump()));
     EXPECT_EQ(back.countryOfResidence, "THA");
+    EXPECT_EQ(back.cityOfResidence, "CHIANG MAI");
+    EXPECT_EQ(back.occupation, "TEACHER");
+    EXPECT_EQ(back.email, "m.kesslow@example.org");
     EXPECT_EQ(back.dateOfExpiry, "2031-01-09");
     EXPECT_EQ(back.phones(), (std::vector<std::string>{"+66 81 000", "0812"}));
     expectSame(p, back);
@@ -41,6 +47,8 @@ TEST(ProfileJson, AbsentOptionalsStayAbsentAndResidenceFallsBackToNationality) {
     auto back = profileFromJson(nlohmann::json::parse(j.dump()));
     EXPECT_FALSE(back.placeOfBirth);
     EXPECT_FALSE(back.countryOfResidence);
+    EXPECT_FALSE(back.occupation);
+    EXPECT_FALSE(back.email);
     EXPECT_EQ(back.residence(), "CHINESE");
     back.countryOfResidence = "DEU";
     EXPECT_EQ(back.residence(), "DEU");

@@ -5,6 +5,8 @@
 #include "core/site_hosts.h"
 #include "features/browser/autofill/autofill_engine.h"
 #include "features/browser/browser_screen_state.h"
+#include "features/profiles/profile_json.h"
+#include "features/trips/trip_json.h"
 #include "support/browser_state_harness.h"
 #include "support/fake_browser_view.h"
 #include "support/message_recording_controller.h"
@@ -140,6 +142,66 @@ TEST(FillPageTool, PrintsRowsFieldsAndCheckedRadios) {
     const json d = json::parse(debugRun.out);
     EXPECT_EQ(d["results"][0], json({{"key", "_debug:1"}, {"ok", true}, {"note", "tdac:start"}}));
     EXPECT_EQ(d["fields"]["mat-input-0"], "KESSLOW");  // the seed profile when none is given
+}
+
+// A trip file with its travellers as profiles: --as picks whose personal section is filled, the
+// trip fills travel and accommodation.
+TEST(FillPageTool, FillsAsTheNthTravellerOfATrip) {
+    const std::string page = std::string(PELMORA_SOURCE_DIR) + "/tests/fixtures/pages/tdac_full_card.html";
+    const std::string trip = test::useFreshDataDir() + "/trip.json";
+    g_file_set_contents(
+        trip.c_str(),
+        R"({"name":"Bangkok","arrivalDate":"2026-12-17","departureDate":"2026-12-28","countryBoarded":"SGP",)"
+        R"("purpose":"HOLIDAY","travelMode":"AIR","transportMode":"COMMERCIAL FLIGHT","flightNo":"TG404",)"
+        R"("accommodationType":"HOTEL","province":"Bangkok","district":"Pathum Wan","subDistrict":"Lumphini",)"
+        R"("postCode":"10330","address":"88 Witthayu Road","recentCountries":["SGP"],"travellers":[)"
+        R"({"passportNo":"KT5092714","nationality":"CHINESE","firstName":"MARIVEN","lastName":"KESSLOW",)"
+        R"("gender":"Female","dateOfBirth":"1968-03-22"},)"
+        R"({"passportNo":"533401872","nationality":"BRITISH","firstName":"OLIVER","lastName":"HARGREAVE",)"
+        R"("gender":"Male","dateOfBirth":"1985-11-04","occupation":"ENGINEER","email":"o.h@example.co.uk",)"
+        R"("cityOfResidence":"LEEDS","phoneNumbers":["+44 7700 900123"]}]})",
+        -1, nullptr);
+    auto run = runTool({"--page", page, "--url", kTdacAddress, "--trip", trip, "--as", "2"});
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    const json r = json::parse(run.out);
+    EXPECT_EQ(r["site"], "tdac");
+    for (const auto& row : r["results"]) EXPECT_TRUE(row["ok"].get<bool>()) << row.dump();
+    EXPECT_EQ(r["results"].back(), json({{"key", "address"}, {"ok", true}, {"note", "filled"}}));
+    EXPECT_EQ(r["fields"]["mat-input-0"], "HARGREAVE");
+    EXPECT_EQ(r["fields"]["mat-input-8"], "ENGINEER");
+    EXPECT_EQ(r["fields"]["mat-input-11"], "+44");
+    EXPECT_EQ(r["fields"]["mat-input-12"], "7700 900123");
+    EXPECT_EQ(r["fields"]["mat-input-13"], "o.h@example.co.uk");
+    EXPECT_EQ(r["fields"]["mat-input-20"], "17/12/2026");
+    EXPECT_EQ(r["fields"]["mat-input-21"], "SGP : SINGAPOREAN");
+    EXPECT_EQ(r["fields"]["mat-input-30"], "BANGKOK");
+    EXPECT_EQ(r["fields"]["mat-input-31"], "10330");
+    EXPECT_EQ(r["checked"], json::array({"mat-radio-3-input", "mode-air"}));
+
+    // The first traveller by default; a traveller the trip lacks, or --as without a trip, is refused.
+    auto first = runTool({"--page", page, "--url", kTdacAddress, "--trip", trip});
+    ASSERT_EQ(first.exitStatus, 0) << first.err;
+    EXPECT_EQ(json::parse(first.out)["fields"]["mat-input-0"], "KESSLOW");
+    auto third = runTool({"--page", page, "--url", kTdacAddress, "--trip", trip, "--as", "3"});
+    EXPECT_EQ(third.exitStatus, 2);
+    EXPECT_EQ(third.err, "pelmora-fill-page: --as 3: the trip has 2 traveller(s)\n");
+    EXPECT_EQ(runTool({"--page", page, "--url", kTdacAddress, "--as", "1"}).exitStatus, 2);
+    EXPECT_EQ(runTool({"--page", page, "--url", kTdacAddress, "--trip", trip, "--as", "0"}).exitStatus, 2);
+}
+
+// Every key the tool reads is documented: the list comes from the records' own JSON form, so a
+// field added later and left out of --help fails here.
+TEST(FillPageTool, HelpNamesEveryJsonKey) {
+    auto help = runTool({"--help"});
+    ASSERT_EQ(help.exitStatus, 0);
+    std::vector<std::string> keys{"--trip", "--as"};
+    const auto profileKeys = profileToJson(seedProfile());
+    const auto tripKeys = tripToJson(Trip{});
+    for (auto it = profileKeys.begin(); it != profileKeys.end(); ++it) keys.push_back(it.key());
+    for (auto it = tripKeys.begin(); it != tripKeys.end(); ++it)
+        if (it.key() != "id") keys.push_back(it.key());
+    ASSERT_GT(keys.size(), 25u);
+    for (const auto& key : keys) EXPECT_NE(help.out.find(key), std::string::npos) << key;
 }
 
 TEST(FillPageTool, OtherPagesRunNothingAndBadArgumentsFail) {

@@ -7,6 +7,7 @@
 #include "features/browser/autofill/autofill_debug_log.h"
 #include "features/browser/autofill/autofill_engine.h"
 #include "features/profiles/passport_validity.h"
+#include "features/profiles/profile_providers.h"
 
 namespace pelmora {
 
@@ -37,6 +38,9 @@ Task<void> AutofillCommand::_autoFill(ProfilePtr profile) {
     };
     run_ = control;
     progress_.reset();
+    auto& scope = screen_.scope();
+    const TripPtr trip = resolveTrip(scope.tripsProvider().get(), scope.activeTripIdProvider().get());
+    std::optional<Trip> tripAnswers = trip ? std::optional<Trip>(*trip) : std::nullopt;
     screen_.setStatus(formatText(_("Autofilling %s..."), page.host().c_str()));
     FillRunResult result;
     {
@@ -50,8 +54,12 @@ Task<void> AutofillCommand::_autoFill(ProfilePtr profile) {
             }
         } endOfRun{*this};
         AutofillEngine engine;
-        result = co_await engine.fill(controller, screen_.debugEnabled(), *profile, page, control);
+        result = co_await engine.fill(controller, screen_.debugEnabled(), *profile, page, control,
+                                      std::move(tripAnswers));
     }
+    if (!result.refusal && !control->stopRequested() && result.successCount() > 0 && result.failCount() == 0 &&
+        onFilled)
+        onFilled(profile->id, page.text());
     if (result.refusal) {
         screen_.setStatus(*result.refusal);
         if (BrowserView* v = screen_.view()) v->showToast(*result.refusal);

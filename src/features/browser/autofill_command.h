@@ -1,6 +1,8 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <utility>
 
 #include "features/browser/autofill/fill_run_control.h"
@@ -18,7 +20,11 @@ class AutofillCommand {
 public:
     explicit AutofillCommand(BrowserScreenContext& screen) : screen_(screen) {}
 
+    // Fills as `profile`, with the active trip's travel and accommodation answers when one is chosen.
     Task<void> _autoFill(ProfilePtr profile);
+    // Told the traveller and the document of each run that was neither stopped nor refused and
+    // left no field it found unfilled.
+    std::function<void(const std::string& profileId, const std::string& page)> onFilled;
     bool running() const { return run_ != nullptr; }
     bool stopping() const { return run_ && run_->stopRequested(); }
     // Fields done and fields in the run, once the page has told them.

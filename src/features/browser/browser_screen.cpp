@@ -153,6 +153,8 @@ BrowserScreen::BrowserScreen(AppContext& ctx, std::function<void(const std::stri
 
     watches_.push_back(ctx.state.profilesProvider().changed().connect([this] { redraw(); }));
     watches_.push_back(ctx.state.activeProfileIdProvider().changed().connect([this] { redraw(); }));
+    watches_.push_back(ctx.state.tripsProvider().changed().connect([this] { redraw(); }));
+    watches_.push_back(ctx.state.activeTripIdProvider().changed().connect([this] { redraw(); }));
     state_->start();
     redraw();
 }
@@ -263,6 +265,21 @@ Gtk::Widget& BrowserScreen::buildToolbar() {
     profilePicker_.set_size_request(210, -1);
     bar->append(profileBox);
 
+    tripItems_ = Gtk::StringList::create({"No trip"});
+    tripPicker_.set_model(tripItems_);
+    useEllipsizingItems(tripPicker_);
+    tripPicker_.set_tooltip_text("Trip: its travel and accommodation answers go with every fill");
+    tripPicker_.property_selected().signal_changed().connect([this] {
+        if (drawing_) return;
+        const auto i = tripPicker_.get_selected();
+        std::optional<std::string> id;
+        if (i >= 1 && i <= tripIds_.size()) id = tripIds_[i - 1];
+        ctx_.state.activeTripIdProvider().set(id);
+    });
+    auto& tripBox = captioned("Trip", tripPicker_);
+    tripPicker_.set_size_request(150, -1);
+    bar->append(tripBox);
+
     iconButton(createProfile_, "contact-new-symbolic", _("Create profile"));
     createProfile_.signal_clicked().connect([this] { state_->run(state_->_createProfile(), "creating a profile"); });
     iconButton(editProfile_, "document-edit-symbolic", _("Edit profile"));
@@ -284,8 +301,13 @@ Gtk::Widget& BrowserScreen::buildStatusRow() {
     validityLine_.set_xalign(0);
     validityLine_.add_css_class("pelmora-validity");
     validityLine_.set_ellipsize(Pango::EllipsizeMode::END);
+    tripLine_.set_xalign(0);
+    tripLine_.add_css_class("subtitle");
+    tripLine_.set_ellipsize(Pango::EllipsizeMode::END);
+    tripLine_.set_visible(false);
     text->append(profileLine_);
     text->append(validityLine_);
+    text->append(tripLine_);
     text->append(statusLine_);
     row->append(*text);
 
@@ -323,6 +345,16 @@ Gtk::Widget& BrowserScreen::buildStatusRow() {
         if (auto p = state_->activeProfile()) state_->run(state_->_autoFill(p), "autofill");
     });
     row->append(autofill_);
+
+    fillAs_.set_label("Fill as");
+    fillAs_.set_tooltip_text("Fill as a traveller of the trip");
+    fillAs_.set_valign(Gtk::Align::CENTER);
+    fillAs_.set_visible(false);
+    auto* popover = Gtk::make_managed<Gtk::Popover>();
+    fillAsList_.set_margin(6);
+    popover->set_child(fillAsList_);
+    fillAs_.set_popover(*popover);
+    row->append(fillAs_);
     return *row;
 }
 
@@ -413,6 +445,7 @@ void BrowserScreen::redraw() {
     editProfile_.set_sensitive(state_->activeProfile() != nullptr);
     debug_.set_active(state_->debugEnabled());
     drawFillRun();
+    drawTrips();
     const auto warning = state_->siteWarning();
     warningBar_.set_visible(warning.has_value());
     if (warning) {
@@ -440,6 +473,48 @@ void BrowserScreen::drawFillRun() {
     // Translators: the autofill's progress: fields filled so far of the fields to fill.
     fillProgress_.set_text(formatText(ngettext("%d of %d fields", "%d of %d fields", progress->second), progress->first,
                                       progress->second));
+}
+
+void BrowserScreen::drawTrips() {
+    auto trips = ctx_.state.tripsProvider().get();
+    std::vector<std::string> ids;
+    std::vector<Glib::ustring> names{"No trip"};
+    for (const auto& t : *trips) {
+        ids.push_back(t->id);
+        names.push_back(t->name);
+    }
+    if (ids != tripIds_ || names.size() != tripItems_->get_n_items()) {
+        tripIds_ = ids;
+        setItems(tripItems_, names);
+    }
+    const auto active = ctx_.state.activeTripIdProvider().get();
+    guint selected = 0;
+    for (guint i = 0; i < tripIds_.size(); ++i)
+        if (active && tripIds_[i] == *active) selected = i + 1;
+    tripPicker_.set_selected(selected);
+
+    const auto& group = state_->groupFill();
+    const std::string line = group.statusLine();
+    tripLine_.set_text(line);
+    tripLine_.set_visible(!line.empty());
+    const auto entries = group.entries();
+    std::vector<std::string> drawn;
+    for (const auto& e : entries) drawn.push_back(e.traveller->id + "|" + e.label);
+    fillAs_.set_visible(!entries.empty());
+    fillAs_.set_sensitive(!state_->autofillCommand().running());
+    if (drawn == fillAsDrawn_) return;
+    fillAsDrawn_ = drawn;
+    while (auto* child = fillAsList_.get_first_child()) fillAsList_.remove(*child);
+    for (const auto& e : entries) {
+        auto* item = Gtk::make_managed<Gtk::Button>(e.label);
+        item->add_css_class("flat");
+        item->set_name("fill-as-" + e.traveller->id);
+        item->signal_clicked().connect([this, id = e.traveller->id] {
+            fillAs_.popdown();
+            state_->run(state_->_fillAs(id), "filling as a traveller");
+        });
+        fillAsList_.append(*item);
+    }
 }
 
 void BrowserScreen::showWebViewIfReady() {

@@ -36,6 +36,7 @@ private:
     void drawPickers();
     void drawProfiles();
     void drawFillRun();
+    void drawTrips();
     void showWebViewIfReady();
     void hidePanel();
 
@@ -45,15 +46,19 @@ private:
     std::vector<sigc::connection> watches_;
 
     Gtk::Box content_{Gtk::Orientation::VERTICAL};
-    Gtk::DropDown countryPicker_, sitePicker_, profilePicker_;
-    Glib::RefPtr<Gtk::StringList> countryItems_, siteItems_, profileItems_;
+    Gtk::DropDown countryPicker_, sitePicker_, profilePicker_, tripPicker_;
+    Glib::RefPtr<Gtk::StringList> countryItems_, siteItems_, profileItems_, tripItems_;
+    std::vector<std::string> tripIds_;  // beside "No trip" at 0
+    Gtk::MenuButton fillAs_;
+    Gtk::Box fillAsList_{Gtk::Orientation::VERTICAL, 2};
+    std::vector<std::string> fillAsDrawn_;
     std::vector<std::string> siteUrls_, profileIds_;
     Gtk::Button setStartup_, back_, forward_, reload_, createProfile_, editProfile_, autofill_;
     Gtk::ProgressBar fillProgress_;
     Gtk::Button stopFill_;
     Gtk::Entry address_;
     std::string drawnAddress_;
-    Gtk::Label profileLine_, statusLine_, validityLine_;
+    Gtk::Label profileLine_, statusLine_, validityLine_, tripLine_;
     Gtk::Switch debug_;
     Gtk::Box warningBar_{Gtk::Orientation::HORIZONTAL, 12};
     Gtk::Label warningText_;

@@ -38,7 +38,19 @@ BrowserScreenState::BrowserScreenState(StateScope& scope, PlatformServices& plat
       profileEditing_(*this),
       autofillCommand_(*this),
       downloads_(*this, platform),
-      pageFeatures_{&cookieSnapshots_, &savedLogins_, &tdacPhoneCapture_, &savedLoginFill_} {}
+      groupFill_(*this),
+      pageFeatures_{&cookieSnapshots_, &savedLogins_, &tdacPhoneCapture_, &savedLoginFill_, &groupFill_} {
+    autofillCommand_.onFilled = [this](const std::string& id, const std::string& page) {
+        groupFill_.markFilled(id, page);
+    };
+}
+
+Task<void> BrowserScreenState::_fillAs(std::string profileId) {
+    ProfilePtr traveller;
+    for (const auto& entry : groupFill_.entries())
+        if (entry.traveller->id == profileId) traveller = entry.traveller;
+    if (traveller) co_await autofillCommand_._autoFill(std::move(traveller));
+}
 
 void BrowserScreenState::start() {
     // A vault that could not be opened, or profiles kept in memory only, are said first.

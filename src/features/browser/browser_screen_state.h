@@ -14,6 +14,7 @@
 //   ProfileEditing    "Edit profile" on the active profile
 //   AutofillCommand   "Autofill" and its debug report
 //   Downloads         where each download goes, its progress and its end
+//   GroupFill         "Fill as …" for each traveller of the active trip, and who was filled
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,6 +28,7 @@
 #include "features/browser/browser_view.h"
 #include "features/browser/cookie_snapshots.h"
 #include "features/browser/downloads.h"
+#include "features/browser/group_fill.h"
 #include "features/browser/launcher_defaults.h"
 #include "features/browser/page_feature.h"
 #include "features/browser/profile_creation.h"
@@ -78,6 +80,8 @@ public:
     AutofillCommand& autofillCommand() { return autofillCommand_; }
     const AutofillCommand& autofillCommand() const { return autofillCommand_; }
     Downloads& downloads() { return downloads_; }
+    GroupFill& groupFill() { return groupFill_; }
+    const GroupFill& groupFill() const { return groupFill_; }
 
     // --- Lifecycle ---
     // Selects the first site and starts reading the startup bookmark (not awaited).
@@ -132,6 +136,8 @@ public:
     // --- Commands ---
     Task<void> _createProfile() { return profileCreation_._createProfile(); }
     Task<void> _autoFill(ProfilePtr profile) { return autofillCommand_._autoFill(std::move(profile)); }
+    // "Fill as …": a traveller of the active trip, whoever the active profile is.
+    Task<void> _fillAs(std::string profileId);
     Task<void> _editActiveProfile() { return profileEditing_._editActiveProfile(); }
     Task<void> _saveDownload(std::shared_ptr<Download> d) { return downloads_._saveDownload(std::move(d)); }
 
@@ -168,6 +174,7 @@ private:
     ProfileEditing profileEditing_;
     AutofillCommand autofillCommand_;
     Downloads downloads_;
+    GroupFill groupFill_;
     // In the order the screen calls them: handlers, web view creation, page load.
     std::vector<PageFeature*> pageFeatures_;
 };

@@ -25,6 +25,10 @@ struct PassportProfile {
         std::make_shared<const std::vector<std::string>>();
     // Absent in records made before it existed and in passports, which do not print it.
     std::optional<std::string> countryOfResidence;
+    // Asked by the arrival cards, not printed in a passport: absent until the traveller gives them.
+    std::optional<std::string> cityOfResidence;
+    std::optional<std::string> occupation;
+    std::optional<std::string> email;
 
     // "KT5092714 • MARIVEN KESSLOW"
     std::string displayName() const { return passportNo + " \u2022 " + firstName + " " + lastName; }

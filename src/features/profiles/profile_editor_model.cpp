@@ -125,7 +125,8 @@ bool before(std::chrono::year_month_day a, std::chrono::year_month_day b) {
 std::string_view fieldName(ProfileField field) {
     static constexpr std::string_view kNames[kProfileFieldCount] = {
         "lastName",     "firstName",   "passportNo",    "nationality",  "issuingCountry",    "gender",
-        "dateOfBirth",  "dateOfIssue", "dateOfExpiry",  "placeOfBirth", "countryOfResidence"};
+        "dateOfBirth",  "dateOfIssue", "dateOfExpiry",  "placeOfBirth", "countryOfResidence",
+        "cityOfResidence", "occupation",  "email"};
     return kNames[static_cast<std::size_t>(field)];
 }
 
@@ -167,6 +168,9 @@ ProfileEditorModel::ProfileEditorModel(const PassportProfile& record) : id_(reco
     texts_[index(ProfileField::placeOfBirth)] = record.placeOfBirth.value_or("");
     texts_[index(ProfileField::countryOfResidence)] = countryCode(record.residence());
     residenceFollowsNationality_ = text(ProfileField::countryOfResidence) == text(ProfileField::nationality);
+    texts_[index(ProfileField::cityOfResidence)] = record.cityOfResidence.value_or("");
+    texts_[index(ProfileField::occupation)] = record.occupation.value_or("");
+    texts_[index(ProfileField::email)] = record.email.value_or("");
     phones_ = record.phones();
 }
 
@@ -233,6 +237,12 @@ std::vector<FieldMessage> ProfileEditorModel::check(std::chrono::year_month_day 
         out.push_back(
             {ProfileField::dateOfExpiry, Kind::Error, _("The date of expiry must come after the date of issue")});
 
+    // The forms check the address's shape; one typed wrong is caught here, not on the form.
+    static const std::regex kEmail(R"([^@\s]+@[^@\s]+\.[^@\s.]+)");
+    const std::string email = trim(text(ProfileField::email));
+    if (!email.empty() && !std::regex_match(email, kEmail))
+        out.push_back({ProfileField::email, Kind::Error, "Enter an e-mail address such as name@example.com"});
+
     std::stable_sort(out.begin(), out.end(),
                      [](const FieldMessage& a, const FieldMessage& b) { return index(a.field) < index(b.field); });
     return out;
@@ -260,6 +270,9 @@ std::optional<PassportProfile> ProfileEditorModel::result(std::chrono::year_mont
     p.dateOfIssue = optionalText(ProfileField::dateOfIssue);
     p.dateOfExpiry = trim(text(ProfileField::dateOfExpiry));
     p.placeOfBirth = optionalText(ProfileField::placeOfBirth);
+    p.cityOfResidence = optionalText(ProfileField::cityOfResidence);
+    p.occupation = optionalText(ProfileField::occupation);
+    p.email = optionalText(ProfileField::email);
     std::vector<std::string> phones;
     for (const auto& n : phones_) {
         std::string t = trim(n);

@@ -26,8 +26,11 @@ enum class ProfileField {
     dateOfExpiry,
     placeOfBirth,
     countryOfResidence,
+    cityOfResidence,
+    occupation,
+    email,
 };
-inline constexpr std::size_t kProfileFieldCount = 11;
+inline constexpr std::size_t kProfileFieldCount = 14;
 std::string_view fieldName(ProfileField field);
 
 // How a field of a passport reading is marked for the traveller to check.

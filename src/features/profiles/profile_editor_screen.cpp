@@ -113,7 +113,10 @@ ProfileEditorScreen::ProfileEditorScreen(std::string title, ProfileEditorModel m
         {&buildCell(F::dateOfIssue, _("Date of issue"), textEntry(F::dateOfIssue, "YYYY-MM-DD")),
          &buildCell(F::dateOfExpiry, _("Date of expiry"), textEntry(F::dateOfExpiry, "YYYY-MM-DD"))},
         {&buildCell(F::countryOfResidence, _("Country of residence"), countryPicker(F::countryOfResidence)),
-         &buildPhones()},
+         &buildCell(F::cityOfResidence, _("City or state of residence"), textEntry(F::cityOfResidence))},
+        {&buildCell(F::occupation, _("Occupation"), textEntry(F::occupation)),
+         &buildCell(F::email, _("E-mail"), textEntry(F::email, "name@example.com"))},
+        {&buildPhones(), Gtk::make_managed<Gtk::Box>()},
     };
     int row = 0;
     for (const auto& [left, right] : rows) {

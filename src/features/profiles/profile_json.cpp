@@ -36,6 +36,9 @@ nlohmann::ordered_json profileToJson(const PassportProfile& p) {
     j["dateOfExpiry"] = p.dateOfExpiry;
     j["phoneNumbers"] = p.phones();
     j["countryOfResidence"] = orNull(p.countryOfResidence);
+    j["cityOfResidence"] = orNull(p.cityOfResidence);
+    j["occupation"] = orNull(p.occupation);
+    j["email"] = orNull(p.email);
     return j;
 }
 
@@ -58,6 +61,9 @@ PassportProfile profileFromJson(const nlohmann::json& j, std::initializer_list<s
         else if (k == "dateOfIssue") p.dateOfIssue = optionalText(v, k);
         else if (k == "dateOfExpiry") p.dateOfExpiry = text(v, k);
         else if (k == "countryOfResidence") p.countryOfResidence = optionalText(v, k);
+        else if (k == "cityOfResidence") p.cityOfResidence = optionalText(v, k);
+        else if (k == "occupation") p.occupation = optionalText(v, k);
+        else if (k == "email") p.email = optionalText(v, k);
         else if (k == "phoneNumbers") {
             if (!v.is_array()) throw ProfileJsonError(k, "profile field phoneNumbers must be a list of text");
             std::vector<std::string> phones;

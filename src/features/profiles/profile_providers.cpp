@@ -15,6 +15,7 @@ void ProfilesController::remove(const std::string& id) { spawn(removeWithData(id
 
 Task<void> ProfilesController::removeWithData(std::string id) {
     repo_->remove(id);
+    removed_.emit(id);
     publish();
     if (eraser_) co_await eraser_(id);
 }
@@ -56,6 +57,28 @@ ActiveProfileId& StateScope::activeProfileIdProvider() {
         });
     }
     return *activeId_;
+}
+
+TripsController& StateScope::tripsProvider() {
+    if (!trips_) {
+        auto repo = profileRepositoryProvider()->trips();
+        if (!repo) repo = std::make_shared<InMemoryTripRepository>();
+        trips_ = std::make_unique<TripsController>(std::move(repo));
+        // A removed traveller leaves every trip, so no group fill names a profile that is gone.
+        profilesProvider().removed().connect([this](const std::string& id) { trips_->forgetTraveller(id); });
+    }
+    return *trips_;
+}
+
+ActiveTripId& StateScope::activeTripIdProvider() {
+    if (!activeTripId_) {
+        activeTripId_ = std::make_unique<ActiveTripId>();
+        tripsProvider().changed().connect([this] {
+            const auto& id = activeTripId_->get();
+            if (id && !resolveTrip(trips_->get(), id)) activeTripId_->set(std::nullopt);
+        });
+    }
+    return *activeTripId_;
 }
 
 ProfilePtr resolveActiveProfile(const ProfileList& list, const std::optional<std::string>& activeId) {

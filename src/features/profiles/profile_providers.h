@@ -8,6 +8,7 @@
 #include "core/task.h"
 #include "features/profiles/profile_repository.h"
 #include "features/profiles/vault_file.h"
+#include "features/trips/trips_controller.h"
 
 namespace pelmora {
 
@@ -28,11 +29,14 @@ public:
     void replace(const PassportProfile& profile);
     // Deletes what other stores keep under a profile's id (cookies, saved logins).
     void setDataEraser(DataEraser eraser) { eraser_ = std::move(eraser); }
+    // Told the id of each removed profile, before the list is published.
+    sigc::signal<void(const std::string&)>& removed() { return removed_; }
 
 private:
     void publish();
     std::shared_ptr<ProfileRepository> repo_;
     DataEraser eraser_;
+    sigc::signal<void(const std::string&)> removed_;
 };
 
 // Cleared when its profile is removed from the list.
@@ -44,6 +48,9 @@ public:
     std::shared_ptr<ProfileRepository> profileRepositoryProvider();
     ProfilesController& profilesProvider();
     ActiveProfileId& activeProfileIdProvider();
+    // The trips kept beside the profiles, and the one Autofill fills from (none: personal only).
+    TripsController& tripsProvider();
+    ActiveTripId& activeTripIdProvider();
 
     // Overrides for tests; must come before the first read.
     void overrideRepository(std::shared_ptr<ProfileRepository> repo) { repo_ = std::move(repo); }
@@ -58,6 +65,8 @@ private:
     std::shared_ptr<const VaultKey> vaultKey_;
     std::unique_ptr<ProfilesController> profiles_;
     std::unique_ptr<ActiveProfileId> activeId_;
+    std::unique_ptr<TripsController> trips_;
+    std::unique_ptr<ActiveTripId> activeTripId_;
 };
 
 // First profile of the list whose id is the active id; null when none.

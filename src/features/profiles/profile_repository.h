@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "features/profiles/profile.h"
+#include "features/trips/trip_repository.h"
 
 namespace pelmora {
 
@@ -24,6 +25,9 @@ public:
     virtual void saveActiveId(const std::optional<std::string>&) {}
     // What the user should know about where the profiles are kept, when anything.
     virtual std::optional<std::string> notice() const { return std::nullopt; }
+    // The trips kept beside the profiles; none for a store that keeps none (they then live in
+    // memory for the run).
+    virtual std::shared_ptr<TripRepository> trips() { return nullptr; }
 };
 
 // Profiles live in memory for the run; the store starts with the seed profile.

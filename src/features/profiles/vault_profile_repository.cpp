@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "features/profiles/profile_json.h"
+#include "features/trips/trip_json.h"
 
 namespace pelmora {
 namespace {
@@ -22,6 +23,8 @@ std::string VaultContents::toText() const {
     j["activeId"] = activeId ? nlohmann::ordered_json(*activeId) : nlohmann::ordered_json(nullptr);
     auto& list = j["profiles"] = nlohmann::ordered_json::array();
     for (const auto& p : profiles) list.push_back(profileToJson(*p));
+    auto& tripList = j["trips"] = nlohmann::ordered_json::array();
+    for (const auto& t : trips) tripList.push_back(tripToJson(*t));
     return j.dump();
 }
 
@@ -33,6 +36,8 @@ VaultContents VaultContents::fromText(const std::string& text) {
         if (!j.at("activeId").is_null()) c.activeId = j.at("activeId").get<std::string>();
         for (const auto& p : j.at("profiles"))
             c.profiles.push_back(std::make_shared<const PassportProfile>(profileFromJson(p)));
+        if (j.contains("trips"))
+            for (const auto& t : j.at("trips")) c.trips.push_back(std::make_shared<const Trip>(tripFromJson(t)));
         return c;
     } catch (const nlohmann::json::exception&) {
         // The parser's message may quote the contents: keep it out.
@@ -45,7 +50,12 @@ VaultContents VaultContents::fromText(const std::string& text) {
 VaultProfileRepository::VaultProfileRepository(VaultFile file, const VaultKey& key, VaultContents contents,
                                                std::optional<std::string> notice)
     : file_(std::move(file)), key_(key), rules_(std::move(contents.profiles)),
-      activeId_(std::move(contents.activeId)), notice_(std::move(notice)) {}
+      trips_(std::move(contents.trips), [this] { saveOrReport(); }), activeId_(std::move(contents.activeId)),
+      notice_(std::move(notice)) {}
+
+std::shared_ptr<TripRepository> VaultProfileRepository::trips() {
+    return std::shared_ptr<TripRepository>(shared_from_this(), &trips_);
+}
 
 ProfilePtr VaultProfileRepository::add(const PassportProfile& profile) {
     auto stored = rules_.add(profile);
@@ -76,7 +86,7 @@ void VaultProfileRepository::saveActiveId(const std::optional<std::string>& id) 
 }
 
 void VaultProfileRepository::save() const {
-    VaultContents c{*rules_.list(), activeId_};
+    VaultContents c{*rules_.list(), activeId_, *trips_.list()};
     std::string text = c.toText();
     try {
         file_.write(key_, text);

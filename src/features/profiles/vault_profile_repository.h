@@ -8,6 +8,7 @@
 #include "core/task.h"
 #include "features/profiles/profile_repository.h"
 #include "features/profiles/vault_file.h"
+#include "features/trips/trip_repository.h"
 #include "platform/secret_store.h"
 
 namespace pelmora {
@@ -18,6 +19,8 @@ inline constexpr const char* kNoSecureStoreNotice = N_("Profiles are not saved: 
 struct VaultContents {
     std::vector<ProfilePtr> profiles;
     std::optional<std::string> activeId;
+    // A vault written before trips existed holds none.
+    std::vector<TripPtr> trips;
 
     std::string toText() const;
     // Throws VaultUnreadable.
@@ -26,7 +29,8 @@ struct VaultContents {
 
 // The profile rules of the in-memory store, with every change saved to the vault file at
 // once (a small file: writing it on the UI thread costs less than handing it off).
-class VaultProfileRepository : public ProfileRepository {
+class VaultProfileRepository : public ProfileRepository,
+                               public std::enable_shared_from_this<VaultProfileRepository> {
 public:
     VaultProfileRepository(VaultFile file, const VaultKey& key, VaultContents contents,
                            std::optional<std::string> notice = {});
@@ -38,6 +42,8 @@ public:
     std::optional<std::string> savedActiveId() const override { return activeId_; }
     void saveActiveId(const std::optional<std::string>& id) override;
     std::optional<std::string> notice() const override { return notice_; }
+    // The trips kept in the same file; the pointer keeps this repository alive.
+    std::shared_ptr<TripRepository> trips() override;
     // Writes the vault now; throws when it cannot.
     void save() const;
     const VaultKey& key() const { return key_; }
@@ -47,6 +53,7 @@ private:
     VaultFile file_;
     VaultKey key_;
     InMemoryProfileRepository rules_;
+    InMemoryTripRepository trips_;
     std::optional<std::string> activeId_;
     std::optional<std::string> notice_;
 };

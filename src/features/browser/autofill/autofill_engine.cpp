@@ -17,8 +17,8 @@ namespace {
 
 // What makes one form's fill: its field mapping and its script.
 struct FillForm {
-    nlohmann::ordered_json (*values)(const PassportProfile&);
-    nlohmann::ordered_json (*choices)(const PassportProfile&);
+    nlohmann::ordered_json (*values)(const PassportProfile&, const Trip*);
+    nlohmann::ordered_json (*choices)(const PassportProfile&, const Trip*);
     const nlohmann::ordered_json& (*selectors)();
     const nlohmann::ordered_json& (*labels)();
     std::string_view scriptPath;
@@ -26,14 +26,16 @@ struct FillForm {
 
 constexpr FillForm kTdacForm{&TdacFieldMapping::values, &TdacFieldMapping::choices, &TdacFieldMapping::selectors,
                              &TdacFieldMapping::labels, kTdacFillScriptPath};
-constexpr FillForm kTm30Form{&Tm30FieldMapping::values, &Tm30FieldMapping::choices, &Tm30FieldMapping::selectors,
-                             &Tm30FieldMapping::labels, kTm30FillScriptPath};
+// TM30 notifies a residence: no trip in it.
+constexpr FillForm kTm30Form{[](const PassportProfile& p, const Trip*) { return Tm30FieldMapping::values(p); },
+                             [](const PassportProfile& p, const Trip*) { return Tm30FieldMapping::choices(p); },
+                             &Tm30FieldMapping::selectors, &Tm30FieldMapping::labels, kTm30FillScriptPath};
 
 }  // namespace
 
 Task<FillRunResult> AutofillEngine::fill(std::shared_ptr<WebViewController> controller, bool debug,
                                          PassportProfile profile, Url pageUrl,
-                                         std::shared_ptr<FillRunControl> control) {
+                                         std::shared_ptr<FillRunControl> control, std::optional<Trip> trip) {
     control_ = std::move(control);
     // The web view's own address at this moment decides, not the one the screen last saw. The
     // script checks its document's location too: a load that never finished left the old one.
@@ -45,25 +47,15 @@ Task<FillRunResult> AutofillEngine::fill(std::shared_ptr<WebViewController> cont
     if (site != SupportedSite::tdac && site != SupportedSite::tm30) co_return FillRunResult{std::string(siteName(site)), {}};
     if (auto refusal = OfficialSiteGuard::refusal(site, document))
         co_return FillRunResult{std::string(siteName(site)), {}, std::move(refusal)};
-    if (site == SupportedSite::tdac) co_return co_await _fillTdac(std::move(controller), std::move(profile), debug);
-    co_return co_await _fillTm30(std::move(controller), std::move(profile), debug);
-}
-
-Task<FillRunResult> AutofillEngine::_fillTdac(std::shared_ptr<WebViewController> controller, PassportProfile profile,
-                                              bool debug) {
-    return _fillForm(std::move(controller), SupportedSite::tdac, std::move(profile), debug);
-}
-
-Task<FillRunResult> AutofillEngine::_fillTm30(std::shared_ptr<WebViewController> controller, PassportProfile profile,
-                                              bool debug) {
-    return _fillForm(std::move(controller), SupportedSite::tm30, std::move(profile), debug);
+    co_return co_await _fillForm(std::move(controller), site, std::move(profile), std::move(trip), debug);
 }
 
 Task<FillRunResult> AutofillEngine::_fillForm(std::shared_ptr<WebViewController> controller, SupportedSite site,
-                                              PassportProfile profile, bool debug) {
+                                              PassportProfile profile, std::optional<Trip> trip, bool debug) {
     const FillForm& form = site == SupportedSite::tdac ? kTdacForm : kTm30Form;
-    const auto input = FillScript::input(form.values(profile), form.selectors(), form.labels(), debug,
-                                         OfficialSiteGuard::officialHost(site), form.choices(profile));
+    const Trip* tripPtr = trip ? &*trip : nullptr;
+    const auto input = FillScript::input(form.values(profile, tripPtr), form.selectors(), form.labels(), debug,
+                                         OfficialSiteGuard::officialHost(site), form.choices(profile, tripPtr));
     const std::string script = FillScript::assemble(input, embeddedFile(form.scriptPath));
     // However the call ends, the follower stops asking.
     struct Running {

@@ -8,6 +8,7 @@
 #include "features/browser/autofill/autofill_models.h"
 #include "features/browser/autofill/fill_run_control.h"
 #include "features/profiles/profile.h"
+#include "features/trips/trip.h"
 #include "platform/web_view.h"
 
 namespace pelmora {
@@ -22,15 +23,15 @@ inline constexpr std::string_view kRefusedKey = "_refused";
 class AutofillEngine {
 public:
     // `control`, when given, receives the run's progress and may stop it between two fields.
+    // `trip`, when given, fills the travel and accommodation answers of the forms that ask them.
     Task<FillRunResult> fill(std::shared_ptr<WebViewController> controller, bool debug, PassportProfile profile,
-                             Url pageUrl, std::shared_ptr<FillRunControl> control = nullptr);
+                             Url pageUrl, std::shared_ptr<FillRunControl> control = nullptr,
+                             std::optional<Trip> trip = std::nullopt);
 
 private:
-    Task<FillRunResult> _fillTdac(std::shared_ptr<WebViewController> controller, PassportProfile profile, bool debug);
-    Task<FillRunResult> _fillTm30(std::shared_ptr<WebViewController> controller, PassportProfile profile, bool debug);
-    // The one procedure of both forms: the form's script with its input, in the page.
+    // The one procedure of every form: the form's script with its input, in the page.
     Task<FillRunResult> _fillForm(std::shared_ptr<WebViewController> controller, SupportedSite site,
-                                  PassportProfile profile, bool debug);
+                                  PassportProfile profile, std::optional<Trip> trip, bool debug);
 
     std::shared_ptr<FillRunControl> control_;
 };

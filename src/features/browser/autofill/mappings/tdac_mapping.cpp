@@ -1,12 +1,31 @@
 #include "features/browser/autofill/mappings/tdac_mapping.h"
 
+#include <cctype>
+
 #include "core/text.h"
 #include "features/browser/autofill/mappings/country_choices.h"
 #include "features/browser/autofill/mappings/date_parts.h"
 
 namespace pelmora {
 
-nlohmann::ordered_json TdacFieldMapping::values(const PassportProfile& p) {
+namespace {
+
+// "+44" of "+44 20 7946 0000": the code a form asks for beside the number; empty when the
+// number is not written with one.
+std::string phoneCountryCode(const std::string& phone) {
+    if (phone.size() < 2 || phone[0] != '+') return {};
+    std::string code = "+";
+    for (std::size_t i = 1; i < phone.size() && i <= 4 && std::isdigit(static_cast<unsigned char>(phone[i])); ++i)
+        code += phone[i];
+    // Without a separator the code's end is not known: the number goes whole.
+    const std::size_t end = code.size();
+    if (code.size() == 1 || end >= phone.size() || std::isdigit(static_cast<unsigned char>(phone[end]))) return {};
+    return code;
+}
+
+}  // namespace
+
+nlohmann::ordered_json TdacFieldMapping::values(const PassportProfile& p, const Trip* trip) {
     const DateParts dob = DateParts::of(p.dateOfBirth);
     const std::string phone = p.phones().empty() ? std::string() : trim(p.phones().back());
     nlohmann::ordered_json v = nlohmann::ordered_json::object();
@@ -20,14 +39,33 @@ nlohmann::ordered_json TdacFieldMapping::values(const PassportProfile& p) {
     v["birthDay"] = dob.day;
     v["gender"] = p.gender;
     v["residenceCountry"] = p.residence();
+    v["cityOfResidence"] = p.cityOfResidence.value_or("");
+    v["occupation"] = p.occupation.value_or("");
+    v["phoneCode"] = phoneCountryCode(phone);
     v["phoneNo"] = phone;
+    v["email"] = p.email.value_or("");
+    if (!trip) return v;
+    v["arrivalDate"] = trip->arrivalDate;
+    v["countryBoarded"] = trip->countryBoarded;
+    v["purpose"] = trip->purpose;
+    v["travelMode"] = trip->travelMode;
+    v["transportMode"] = trip->transportMode;
+    v["flightNo"] = trip->flightNo;
+    v["departureDate"] = trip->departureDate;
+    v["accommodationType"] = trip->accommodationType;
+    v["province"] = trip->province;
+    v["district"] = trip->district;
+    v["subDistrict"] = trip->subDistrict;
+    v["postCode"] = trip->postCode;
+    v["address"] = trip->address;
     return v;
 }
 
-nlohmann::ordered_json TdacFieldMapping::choices(const PassportProfile& p) {
+nlohmann::ordered_json TdacFieldMapping::choices(const PassportProfile& p, const Trip* trip) {
     nlohmann::ordered_json c = nlohmann::ordered_json::object();
     c["nationality"] = countryChoices(p.nationality);
     c["residenceCountry"] = countryChoices(p.residence());
+    if (trip) c["countryBoarded"] = countryChoices(trip->countryBoarded);
     return c;
 }
 
@@ -43,7 +81,12 @@ const nlohmann::ordered_json& TdacFieldMapping::selectors() {
         "birthMonth": ["input[placeholder=\"mm\"]", "input[name*=\"month\" i]"],
         "birthDay": ["input[placeholder=\"dd\"]", "input[name*=\"day\" i]"],
         "phoneNo": ["input[name*=\"phone\" i]", "input[placeholder*=\"Phone\" i]"],
-        "residenceCountry": ["input[name*=\"country\" i]", "input[placeholder*=\"Country\" i]"]
+        "residenceCountry": ["input[name*=\"country\" i]", "input[placeholder*=\"Country\" i]"],
+        "phoneCode": ["input[formcontrolname*=\"phoneCode\" i]", "input[name*=\"phoneCode\" i]",
+                      "input[id*=\"phoneCode\" i]", "input[name*=\"dialCode\" i]"],
+        "email": ["input[type=\"email\"]"],
+        "address": ["textarea[formcontrolname*=\"address\" i]", "textarea[name*=\"address\" i]",
+                    "textarea[id*=\"address\" i]"]
     })");
     return table;
 }
@@ -60,7 +103,24 @@ const nlohmann::ordered_json& TdacFieldMapping::labels() {
         "birthDay": ["Date of Birth"],
         "gender": ["Gender"],
         "residenceCountry": ["Country/Territory of Residence"],
-        "phoneNo": ["Phone No."]
+        "cityOfResidence": ["City/State of Residence"],
+        "occupation": ["Occupation"],
+        "phoneCode": ["Phone Code", "Country Code"],
+        "phoneNo": ["Phone No."],
+        "email": ["Email", "E-mail"],
+        "arrivalDate": ["Date of Arrival", "Arrival Date"],
+        "countryBoarded": ["Country/Territory where you Boarded", "Boarded"],
+        "purpose": ["Purpose of Travel"],
+        "travelMode": ["Mode of Travel"],
+        "transportMode": ["Mode of Transport"],
+        "flightNo": ["Flight No./Vehicle No.", "Flight No.", "Vehicle No."],
+        "departureDate": ["Date of Departure", "Departure Date"],
+        "accommodationType": ["Type of Accommodation"],
+        "province": ["Province"],
+        "district": ["District/Area"],
+        "subDistrict": ["Sub-District/Sub-Area"],
+        "postCode": ["Post Code", "Postal Code"],
+        "address": ["Address"]
     })");
     return table;
 }

@@ -2,6 +2,7 @@
 #include <nlohmann/json.hpp>
 
 #include "features/profiles/profile.h"
+#include "features/trips/trip.h"
 
 namespace pelmora {
 
@@ -9,9 +10,11 @@ namespace pelmora {
 // fill script receives them.
 class TdacFieldMapping {
 public:
-    static nlohmann::ordered_json values(const PassportProfile& profile);
-    // Further texts that name the nationality's and the residence's entry in a country list.
-    static nlohmann::ordered_json choices(const PassportProfile& profile);
+    // The travel and accommodation keys come from `trip`; without one they are left out.
+    static nlohmann::ordered_json values(const PassportProfile& profile, const Trip* trip = nullptr);
+    // Further texts that name a country's entry in a country list (nationality, residence,
+    // where the trip was boarded).
+    static nlohmann::ordered_json choices(const PassportProfile& profile, const Trip* trip = nullptr);
     static const nlohmann::ordered_json& selectors();
     static const nlohmann::ordered_json& labels();
 };

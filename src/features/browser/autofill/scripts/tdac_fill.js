@@ -606,13 +606,19 @@
           return ph.replace(/y{4}/i, y).replace(/m{2}/i, m).replace(/d{2}/i, d);
         }
 
-        // A linked list opens only after the one before it has a value.
+        function isDisabled(field) {
+          return !!field.disabled || norm(field.getAttribute('aria-disabled')) === 'true'
+            || /(^|\s)(mat-mdc-select-disabled|mat-select-disabled|disabled)(\s|$)/.test(field.className || '');
+        }
+
+        // A linked list opens only after the one before it has a value: whether it did in time.
         async function whenEnabled(field) {
           for (let waited = 0; waited < 5000; waited += 100) {
-            const ready = !field.disabled && !(field instanceof HTMLSelectElement && field.options.length < 2);
-            if (ready) return;
+            const ready = !isDisabled(field) && !(field instanceof HTMLSelectElement && field.options.length < 2);
+            if (ready) return true;
             await sleep(100);
           }
+          return false;
         }
 
         async function enterDatePart(field, part, text) {
@@ -656,6 +662,102 @@
           return true;
         }
 
+        // ---- Travel and accommodation ----
+
+        const tripDateKeys = ['arrivalDate', 'departureDate'];
+        const radioKeys = ['travelMode'];
+
+        // A trip date in the field's own format (a date input, or its placeholder's order).
+        async function fillTripDate(field, iso) {
+          const parts = String(iso).split('-');
+          if (parts.length !== 3) return 'not_a_date';
+          const text = formatDate(field, parts[0], parts[1], parts[2]);
+          return (await typeSlow(field, text)) ? 'filled' : 'not_kept';
+        }
+
+        // A type-ahead list: type, wait for its entries, click the one that names the value. A
+        // list may search by name rather than code, so the value's other names are tried in turn.
+        // Typed text that no entry takes is not an answer.
+        async function pickTypeAhead(field, value, key, wanted) {
+          const queries = [String(value)].concat(choices[key] || [])
+            .filter((q, i, all) => norm(q) && all.findIndex((o) => norm(o) === norm(q)) === i).slice(0, 3);
+          for (const query of queries) {
+            click(field);
+            await pause(120, 260);
+            await typeByKeys(field, query, false);
+            let entries = [];
+            for (let waited = 0; waited < 3000 && !entries.length; waited += 150) {
+              await sleep(150);
+              entries = listOptions();
+            }
+            const entry = bestEntry(entries, (e, w) => nameRank(e.textContent, w), wanted);
+            dbg('tdac:' + key + ':typed=' + norm(query) + ':entries=' + entries.length
+              + ':pick=' + (entry ? norm(entry.textContent) : 'none'));
+            if (!entry) continue;
+            const text = entry.textContent;
+            click(entry);
+            await pause(120, 260);
+            return showsPick(field, text, wanted) ? 'filled' : 'not_kept';
+          }
+          return 'option_not_found';
+        }
+
+        // Any answer by the kind of field that asks it; the note says why one was not entered.
+        async function fillAnswer(field, value, key) {
+          if (!(await whenEnabled(field))) return 'list_not_ready';
+          const wanted = [norm(value)].concat((choices[key] || []).map(norm))
+            .filter((w, i, all) => w && all.indexOf(w) === i);
+          if (field instanceof HTMLSelectElement) return chooseSelectOption(field, wanted) ? 'filled' : 'option_not_found';
+          if (!('value' in field)) {
+            if (!isListField(field)) return 'not_a_field';
+            return (await pickFromList(field, wanted, key)) ? 'filled' : 'option_not_found';
+          }
+          if (isListField(field) || norm(field.getAttribute('aria-autocomplete')) === 'list') {
+            return pickTypeAhead(field, value, key, wanted);
+          }
+          return (await typeSlow(field, value)) ? 'filled' : 'not_kept';
+        }
+
+        // The radios of the group that asks `key`'s question.
+        function radiosFor(key) {
+          const hints = (labels[key] || []).map(norm).filter((h) => h);
+          const groups = new Map();
+          for (const radio of document.querySelectorAll('input[type="radio"]')) {
+            const name = radio.name || ('#' + keyOf(radio.parentElement));
+            if (!groups.has(name)) groups.set(name, []);
+            groups.get(name).push(radio);
+          }
+          for (const radios of groups.values()) {
+            const question = groupQuestion(radios);
+            if (hints.some((h) => question.includes(h))) return radios;
+          }
+          return [];
+        }
+
+        // A question answered by radios, or by a list where the form asks it that way.
+        async function fillChoiceByRadio(key, value) {
+          const radios = radiosFor(key);
+          dbg('tdac:' + key + ':radios=' + radios.length);
+          if (!radios.length) {
+            const field = resolveFieldForKey(key);
+            if (!field) return 'not_found';
+            const note = await fillAnswer(field, value, key);
+            used.add(keyOf(field));
+            return note;
+          }
+          const target = radios.find((r) => nameRank(radioOwnText(r), value) > 0)
+            || radios.find((r) => nameRank(r.value, value) > 0);
+          if (!target) return 'option_not_found';
+          click(radioOwnLabel(target) || target);
+          await pause(100, 220);
+          if (!target.checked) {
+            target.checked = true;
+            for (const type of ['click', 'input', 'change']) target.dispatchEvent(new Event(type, { bubbles: true }));
+          }
+          await pause(80, 180);
+          return target.checked ? 'radio_checked' : 'radio_not_checked';
+        }
+
         // ---- The fill sequence ----
 
         function valueOf(key) {
@@ -668,11 +770,18 @@
 
         dbg('tdac:start');
         const order = ['familyName', 'firstName', 'middleName', 'passportNo', 'birthYear', 'birthMonth',
-          'birthDay', 'gender', 'residenceCountry', 'phoneNo', 'nationality'];
+          'birthDay', 'gender', 'residenceCountry', 'cityOfResidence', 'occupation', 'phoneCode', 'phoneNo', 'email',
+          'nationality',
+          // Travel, then the accommodation's cascade in the order its lists load.
+          'arrivalDate', 'countryBoarded', 'purpose', 'travelMode', 'transportMode', 'flightNo', 'departureDate',
+          'accommodationType', 'province', 'district', 'subDistrict', 'postCode', 'address'];
         const birthKeys = ['birthYear', 'birthMonth', 'birthDay'];
         const pending = order.filter((key) => valueOf(key) !== '');
         run.total = pending.length;
         let birthDone = false;
+        let phoneCodeEntered = false;
+        // The personal keys keep their rows as they always were; the others tell why one failed.
+        const legacyKeys = ['familyName', 'firstName', 'middleName', 'passportNo', 'phoneNo'];
         for (let i = 0; i < pending.length; i += 1) {
           const key = pending[i];
           run.done = dataRowCount();
@@ -689,12 +798,29 @@
             birthDone = await fillBirth();
             if (birthDone) continue;
           }
-          const value = valueOf(key);
+          let value = valueOf(key);
           if (key === 'gender') {
             await fillGender(value);
             continue;
           }
+          if (radioKeys.includes(key)) {
+            const note = await fillChoiceByRadio(key, value);
+            const ok = note === 'radio_checked' || note === 'filled';
+            out.push({ key: key, ok: ok, note: ok ? 'filled' : note });
+            dbg('tdac:' + key + ':filled:' + ok + ':' + note);
+            await pause(150, 340);
+            continue;
+          }
           const field = resolveFieldForKey(key);
+          if (key === 'phoneCode' && !field) {
+            // No box of its own: the code stays in the number, which is typed whole.
+            dbg('tdac:phoneCode:in_number');
+            continue;
+          }
+          if (key === 'phoneNo' && phoneCodeEntered) {
+            const code = valueOf('phoneCode');
+            if (value.startsWith(code)) value = value.slice(code.length).trim();
+          }
           if (!field) {
             out.push({ key: key, ok: false, note: 'not_found' });
             dbg('tdac:' + key + ':not_found');
@@ -702,8 +828,15 @@
           }
           dbg('tdac:' + key + ':target=' + keyOf(field) + ':before=' + currentValue(field));
           let ok;
+          let note = 'filled';
           if (key === 'nationality' || key === 'residenceCountry') {
             ok = await fillComboLike(field, value, key);
+          } else if (tripDateKeys.includes(key)) {
+            note = await fillTripDate(field, value);
+            ok = note === 'filled';
+          } else if (!legacyKeys.includes(key)) {
+            note = await fillAnswer(field, value, key);
+            ok = note === 'filled';
           } else if (field.tagName.toLowerCase() === 'select') {
             ok = chooseSelectOption(field, [norm(value)]);
           } else if (!('value' in field)) {
@@ -713,7 +846,8 @@
             ok = await typeSlow(field, value);
           }
           ok = ok === true;
-          out.push({ key: key, ok: ok, note: 'filled' });
+          if (key === 'phoneCode') phoneCodeEntered = ok;
+          out.push({ key: key, ok: ok, note: note });
           dbg('tdac:' + key + ':filled:' + ok + ':' + field.tagName.toLowerCase() + ':after=' + currentValue(field));
           used.add(keyOf(field));
           await pause(150, 340);
