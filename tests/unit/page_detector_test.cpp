@@ -41,8 +41,14 @@ INSTANTIATE_TEST_SUITE_P(
         DetectRow{"ThaiPrivilege", https(hosts::kThaiPrivilege, "/"), SupportedSite::unknown},
         DetectRow{"ThaiImmigration", https(hosts::kThaiImmigration, "/"), SupportedSite::unknown},
         DetectRow{"SingaporeIca", https(hosts::kSingaporeIca, "/"), SupportedSite::unknown},
-        DetectRow{"SgArrivalCard", https(hosts::kSingaporeEservices, "/sgarrivalcard/"), SupportedSite::unknown},
-        DetectRow{"MalaysiaArrivalCard", https(hosts::kMalaysiaOnline, "/mdac/main"), SupportedSite::unknown},
+        DetectRow{"SgArrivalCard", https(hosts::kSingaporeEservices, "/sgarrivalcard/"), SupportedSite::sgac},
+        DetectRow{"MalaysiaArrivalCard", https(hosts::kMalaysiaOnline, "/mdac/main"), SupportedSite::mdac},
+        // The arrival cards need their own host and path: other services there are not theirs.
+        DetectRow{"SgOtherService", https(hosts::kSingaporeEservices, "/visitor/"), SupportedSite::unknown},
+        DetectRow{"MalaysiaOtherService", https(hosts::kMalaysiaOnline, "/eservices/"), SupportedSite::unknown},
+        DetectRow{"MdacPathOnOtherHost", "https://example.org/mdac/main", SupportedSite::unknown},
+        DetectRow{"SgacPathOnLookAlikeHost", "https://eservices.ica.gov.sg.example.org/sgarrivalcard/",
+                  SupportedSite::unknown},
         DetectRow{"MalaysiaEvisa", https(hosts::kMalaysiaEvisa, "/"), SupportedSite::genericVisa},
         // The TM30 host needs the TM30 path; otherwise it falls through like any host.
         DetectRow{"Tm30HostRoot", https(hosts::kTm30, "/"), SupportedSite::unknown},
@@ -66,6 +72,8 @@ TEST(SupportedSiteNames, NameAndTextForm) {
     EXPECT_EQ(siteName(SupportedSite::tdac), "tdac");
     EXPECT_EQ(siteName(SupportedSite::genericVisa), "genericVisa");
     EXPECT_EQ(siteName(SupportedSite::unknown), "unknown");
+    EXPECT_EQ(siteName(SupportedSite::mdac), "mdac");
+    EXPECT_EQ(siteName(SupportedSite::sgac), "sgac");
     EXPECT_EQ(siteText(SupportedSite::genericVisa), "SupportedSite.genericVisa");
 }
 

@@ -7,6 +7,7 @@
 #include "features/browser/autofill/fill_result_decoder.h"
 #include "features/browser/autofill/fill_run_follower.h"
 #include "features/browser/autofill/fill_script.h"
+#include "features/browser/autofill/mappings/arrival_card_mappings.h"
 #include "features/browser/autofill/mappings/tdac_mapping.h"
 #include "features/browser/autofill/mappings/tm30_mapping.h"
 #include "features/browser/autofill/official_site.h"
@@ -22,14 +23,36 @@ struct FillForm {
     const nlohmann::ordered_json& (*selectors)();
     const nlohmann::ordered_json& (*labels)();
     std::string_view scriptPath;
+    // The keys in fill order, for a card that the TDAC script fills by its general rules.
+    const nlohmann::ordered_json& (*order)() = nullptr;
 };
 
 constexpr FillForm kTdacForm{&TdacFieldMapping::values, &TdacFieldMapping::choices, &TdacFieldMapping::selectors,
                              &TdacFieldMapping::labels, kTdacFillScriptPath};
+// The Malaysian and Singaporean arrival cards ask the same data: TDAC's script fills them.
+constexpr FillForm kMdacForm{&MdacFieldMapping::values,    &MdacFieldMapping::choices, &MdacFieldMapping::selectors,
+                             &MdacFieldMapping::labels,    kTdacFillScriptPath,        &MdacFieldMapping::order};
+constexpr FillForm kSgacForm{&SgacFieldMapping::values,    &SgacFieldMapping::choices, &SgacFieldMapping::selectors,
+                             &SgacFieldMapping::labels,    kTdacFillScriptPath,        &SgacFieldMapping::order};
+
+const FillForm* formFor(SupportedSite site);
+
 // TM30 notifies a residence: no trip in it.
 constexpr FillForm kTm30Form{[](const PassportProfile& p, const Trip*) { return Tm30FieldMapping::values(p); },
                              [](const PassportProfile& p, const Trip*) { return Tm30FieldMapping::choices(p); },
                              &Tm30FieldMapping::selectors, &Tm30FieldMapping::labels, kTm30FillScriptPath};
+
+const FillForm* formFor(SupportedSite site) {
+    switch (site) {
+        case SupportedSite::tdac: return &kTdacForm;
+        case SupportedSite::tm30: return &kTm30Form;
+        case SupportedSite::mdac: return &kMdacForm;
+        case SupportedSite::sgac: return &kSgacForm;
+        case SupportedSite::genericVisa:
+        case SupportedSite::unknown: break;
+    }
+    return nullptr;
+}
 
 }  // namespace
 
@@ -44,7 +67,7 @@ Task<FillRunResult> AutofillEngine::fill(std::shared_ptr<WebViewController> cont
     const SupportedSite site = PageDetector::detect(document ? *document : pageUrl);
     if (auto warning = document ? OfficialSiteGuard::lookAlike(*document) : std::nullopt)
         co_return FillRunResult{std::string(siteName(site)), {}, warning->message};
-    if (site != SupportedSite::tdac && site != SupportedSite::tm30) co_return FillRunResult{std::string(siteName(site)), {}};
+    if (!formFor(site)) co_return FillRunResult{std::string(siteName(site)), {}};
     if (auto refusal = OfficialSiteGuard::refusal(site, document))
         co_return FillRunResult{std::string(siteName(site)), {}, std::move(refusal)};
     co_return co_await _fillForm(std::move(controller), site, std::move(profile), std::move(trip), debug);
@@ -52,10 +75,11 @@ Task<FillRunResult> AutofillEngine::fill(std::shared_ptr<WebViewController> cont
 
 Task<FillRunResult> AutofillEngine::_fillForm(std::shared_ptr<WebViewController> controller, SupportedSite site,
                                               PassportProfile profile, std::optional<Trip> trip, bool debug) {
-    const FillForm& form = site == SupportedSite::tdac ? kTdacForm : kTm30Form;
+    const FillForm& form = *formFor(site);
     const Trip* tripPtr = trip ? &*trip : nullptr;
     const auto input = FillScript::input(form.values(profile, tripPtr), form.selectors(), form.labels(), debug,
-                                         OfficialSiteGuard::officialHost(site), form.choices(profile, tripPtr));
+                                         OfficialSiteGuard::officialHost(site), form.choices(profile, tripPtr),
+                                         form.order ? &form.order() : nullptr);
     const std::string script = FillScript::assemble(input, embeddedFile(form.scriptPath));
     // However the call ends, the follower stops asking.
     struct Running {

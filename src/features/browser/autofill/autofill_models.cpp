@@ -9,6 +9,8 @@ std::string_view siteName(SupportedSite site) {
         case SupportedSite::tm30: return "tm30";
         case SupportedSite::tdac: return "tdac";
         case SupportedSite::genericVisa: return "genericVisa";
+        case SupportedSite::mdac: return "mdac";
+        case SupportedSite::sgac: return "sgac";
         case SupportedSite::unknown: break;
     }
     return "unknown";

@@ -6,10 +6,11 @@
 
 namespace pelmora {
 
-// The form family a page belongs to.
-enum class SupportedSite { tm30, tdac, genericVisa, unknown };
+// The form family a page belongs to: mdac is the Malaysia Digital Arrival Card, sgac the SG
+// Arrival Card.
+enum class SupportedSite { tm30, tdac, genericVisa, unknown, mdac, sgac };
 
-// "tm30", "tdac", "genericVisa", "unknown".
+// "tm30", "tdac", "genericVisa", "unknown", "mdac", "sgac".
 std::string_view siteName(SupportedSite site);
 // "SupportedSite." + the name.
 std::string siteText(SupportedSite site);

@@ -4,7 +4,8 @@ namespace pelmora {
 
 nlohmann::ordered_json FillScript::input(const nlohmann::ordered_json& values, const nlohmann::ordered_json& selectors,
                                          const nlohmann::ordered_json& labels, bool debug,
-                                         const std::string& officialHost, const nlohmann::ordered_json& choices) {
+                                         const std::string& officialHost, const nlohmann::ordered_json& choices,
+                                         const nlohmann::ordered_json* order) {
     nlohmann::ordered_json in = nlohmann::ordered_json::object();
     in["values"] = values;
     in["selectors"] = selectors;
@@ -12,6 +13,7 @@ nlohmann::ordered_json FillScript::input(const nlohmann::ordered_json& values, c
     in["debug"] = debug;
     in["officialHost"] = officialHost;
     in["choices"] = choices;
+    if (order) in["order"] = *order;
     return in;
 }
 

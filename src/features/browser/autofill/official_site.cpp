@@ -45,6 +45,8 @@ std::string OfficialSiteGuard::officialHost(SupportedSite site) {
     switch (site) {
         case SupportedSite::tdac: return lowerAscii(hosts::kTdac);
         case SupportedSite::tm30: return lowerAscii(hosts::kTm30);
+        case SupportedSite::mdac: return lowerAscii(hosts::kMalaysiaOnline);
+        case SupportedSite::sgac: return lowerAscii(hosts::kSingaporeEservices);
         case SupportedSite::genericVisa:
         case SupportedSite::unknown: break;
     }

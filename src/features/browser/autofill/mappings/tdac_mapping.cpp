@@ -1,29 +1,12 @@
 #include "features/browser/autofill/mappings/tdac_mapping.h"
 
-#include <cctype>
-
 #include "core/text.h"
 #include "features/browser/autofill/mappings/country_choices.h"
 #include "features/browser/autofill/mappings/date_parts.h"
+#include "features/browser/autofill/mappings/phone_parts.h"
 
 namespace pelmora {
 
-namespace {
-
-// "+44" of "+44 20 7946 0000": the code a form asks for beside the number; empty when the
-// number is not written with one.
-std::string phoneCountryCode(const std::string& phone) {
-    if (phone.size() < 2 || phone[0] != '+') return {};
-    std::string code = "+";
-    for (std::size_t i = 1; i < phone.size() && i <= 4 && std::isdigit(static_cast<unsigned char>(phone[i])); ++i)
-        code += phone[i];
-    // Without a separator the code's end is not known: the number goes whole.
-    const std::size_t end = code.size();
-    if (code.size() == 1 || end >= phone.size() || std::isdigit(static_cast<unsigned char>(phone[end]))) return {};
-    return code;
-}
-
-}  // namespace
 
 nlohmann::ordered_json TdacFieldMapping::values(const PassportProfile& p, const Trip* trip) {
     const DateParts dob = DateParts::of(p.dateOfBirth);

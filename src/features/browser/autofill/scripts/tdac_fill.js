@@ -664,7 +664,7 @@
 
         // ---- Travel and accommodation ----
 
-        const tripDateKeys = ['arrivalDate', 'departureDate'];
+        const tripDateKeys = ['arrivalDate', 'departureDate', 'dateOfBirth', 'passportExpiry'];
         const radioKeys = ['travelMode'];
 
         // A trip date in the field's own format (a date input, or its placeholder's order).
@@ -672,6 +672,15 @@
           const parts = String(iso).split('-');
           if (parts.length !== 3) return 'not_a_date';
           const text = formatDate(field, parts[0], parts[1], parts[2]);
+          if (field.type === 'date') {
+            // A date input holds no half-typed date: it takes the whole value at once.
+            field.focus();
+            setNativeValue(field, text);
+            field.dispatchEvent(new Event('input', { bubbles: true }));
+            field.dispatchEvent(new Event('change', { bubbles: true }));
+            await pause(60, 120);
+            return field.value === text ? 'filled' : 'not_kept';
+          }
           return (await typeSlow(field, text)) ? 'filled' : 'not_kept';
         }
 
@@ -769,7 +778,10 @@
         }
 
         dbg('tdac:start');
-        const order = ['familyName', 'firstName', 'middleName', 'passportNo', 'birthYear', 'birthMonth',
+        // Another card (MDAC, SG Arrival Card) names its keys and their order; every answer then goes
+        // through the general entry, not the TDAC personal section's own rules.
+        const generic = Array.isArray(input.order);
+        const order = generic ? input.order : ['familyName', 'firstName', 'middleName', 'passportNo', 'birthYear', 'birthMonth',
           'birthDay', 'gender', 'residenceCountry', 'cityOfResidence', 'occupation', 'phoneCode', 'phoneNo', 'email',
           'nationality',
           // Travel, then the accommodation's cascade in the order its lists load.
@@ -829,12 +841,12 @@
           dbg('tdac:' + key + ':target=' + keyOf(field) + ':before=' + currentValue(field));
           let ok;
           let note = 'filled';
-          if (key === 'nationality' || key === 'residenceCountry') {
+          if (!generic && (key === 'nationality' || key === 'residenceCountry')) {
             ok = await fillComboLike(field, value, key);
           } else if (tripDateKeys.includes(key)) {
             note = await fillTripDate(field, value);
             ok = note === 'filled';
-          } else if (!legacyKeys.includes(key)) {
+          } else if (generic || !legacyKeys.includes(key)) {
             note = await fillAnswer(field, value, key);
             ok = note === 'filled';
           } else if (field.tagName.toLowerCase() === 'select') {
