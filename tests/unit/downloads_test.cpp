@@ -106,3 +106,31 @@ INSTANTIATE_TEST_SUITE_P(Rows, DownloadFolder,
                                            FolderRow{"DotDot", "..", "/Pelmora/_"},
                                            FolderRow{"NoProfile", "", "/Downloads/Pelmora"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A receipt downloaded on the form just filled "as" a traveller of the trip is that traveller's,
+// whoever the active profile is; on another site it is the active traveller's again.
+TEST(Download, OnATripsFormItGoesToTheTravellerJustFilled) {
+    Fixture f;
+    auto& scope = f.screen.scope;
+    PassportProfile other = seedProfile();
+    other.passportNo = "533401872";
+    other.firstName = "OLIVER";
+    other.lastName = "HARGREAVE";
+    scope.profilesProvider().add(other);
+    const std::string otherId = scope.profilesProvider().get()->back()->id;
+    Trip trip;
+    trip.name = "Bangkok";
+    trip.travellers = {"seed-1", otherId};
+    scope.activeTripIdProvider().set(scope.tripsProvider().save(trip)->id);
+    f.screen.state->groupFill().markFilled(otherId, "https://tdac.immigration.go.th/arrival-card/");
+
+    f.dialog->saveAnswer = "/tmp/chosen/arrival.pdf";
+    test::runTask(f.screen.state->_saveDownload(f.download));
+    ASSERT_EQ(f.dialog->saveCalls.size(), 1u);
+    EXPECT_EQ(f.dialog->saveCalls[0].second, Downloads::folderFor("533401872 \u2022 OLIVER HARGREAVE"));
+
+    test::openBeforeWebView(*f.screen.state, "https://tm30.immigration.go.th/tm30/");
+    test::runTask(f.screen.state->_saveDownload(std::make_shared<test::FakeDownload>("receipt.pdf")));
+    ASSERT_EQ(f.dialog->saveCalls.size(), 2u);
+    EXPECT_EQ(f.dialog->saveCalls[1].second, Downloads::folderFor(f.displayName()));
+}

@@ -43,6 +43,7 @@ BrowserScreenState::BrowserScreenState(StateScope& scope, PlatformServices& plat
     autofillCommand_.onFilled = [this](const std::string& id, const std::string& page) {
         groupFill_.markFilled(id, page);
     };
+    downloads_.setOwner([this] { return groupFill_.receiptOwner(currentUri_); });
 }
 
 Task<void> BrowserScreenState::_fillAs(std::string profileId) {

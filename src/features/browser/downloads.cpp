@@ -8,17 +8,10 @@
 #include "core/gobject_ptr.h"
 #include "core/i18n.h"
 #include "features/profiles/profile_providers.h"
+#include "features/profiles/traveller_documents.h"
 
 namespace pelmora {
 namespace {
-
-// One folder name from outside text (a passport's name): no separators, no "." or "..".
-std::string folderName(std::string name) {
-    for (char& c : name)
-        if (c == '/' || c == '\0') c = '_';
-    if (name.empty() || name == "." || name == "..") name = "_";
-    return name;
-}
 
 std::string baseName(const std::string& path) {
     return GCharPtr(g_path_get_basename(path.c_str())).get();
@@ -26,17 +19,13 @@ std::string baseName(const std::string& path) {
 
 }  // namespace
 
-std::string Downloads::folderFor(const std::string& displayName) {
-    const char* downloads = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
-    std::string folder = (downloads ? std::string(downloads) : std::string(g_get_home_dir()) + "/Downloads") + "/Pelmora";
-    if (!displayName.empty()) folder += "/" + folderName(displayName);
-    return folder;
-}
+std::string Downloads::folderFor(const std::string& displayName) { return travellerFolder(displayName); }
 
 Task<void> Downloads::_saveDownload(std::shared_ptr<Download> download) {
     std::string name = download->suggestedName();
     if (name.empty()) name = "download";
-    auto profile = resolveActiveProfile(screen_.scope().profilesProvider().get(), screen_.activeProfileId());
+    ProfilePtr profile = owner_ ? owner_() : nullptr;
+    if (!profile) profile = resolveActiveProfile(screen_.scope().profilesProvider().get(), screen_.activeProfileId());
     const std::string folder = folderFor(profile ? profile->displayName() : "");
     // The dialog opens in the traveller's folder, so it must be there; when it cannot be made
     // the dialog opens wherever the toolkit starts.

@@ -1,5 +1,6 @@
 #include "features/browser/group_fill.h"
 
+#include "core/i18n.h"
 #include "features/profiles/profile_providers.h"
 
 namespace pelmora {
@@ -16,7 +17,8 @@ std::vector<GroupFill::Entry> GroupFill::entries() const {
     for (const auto& p : tripTravellers(*trip, screen_.scope().profilesProvider().get())) {
         const bool filled = filled_.count(p->id) > 0;
         const std::string name = p->firstName + " " + p->lastName;
-        out.push_back({p, filled, (filled ? "\u2713 Fill as " : "Fill as ") + name});
+        out.push_back({p, filled, filled ? formatText(_("\u2713 Fill as %s"), name.c_str())
+                                         : formatText(_("Fill as %s"), name.c_str())});
     }
     return out;
 }
@@ -27,12 +29,21 @@ std::string GroupFill::statusLine() const {
     const auto all = entries();
     std::size_t done = 0;
     for (const auto& e : all) done += e.filled ? 1 : 0;
-    return "Trip " + trip->name + ": " + std::to_string(done) + " of " + std::to_string(all.size()) +
-           " travellers filled on this page";
+    return formatText(ngettext("Trip %s: %zu of %zu traveller filled on this page",
+                               "Trip %s: %zu of %zu travellers filled on this page", all.size()),
+                      trip->name.c_str(), done, all.size());
 }
 
 void GroupFill::markFilled(const std::string& profileId, const std::string& page) {
     filled_.insert(profileId);
+    const auto url = Url::parse(page);
+    lastHost_ = url ? url->host() : std::string();
+    lastFilled_ = profileId;
+}
+
+ProfilePtr GroupFill::receiptOwner(const Url& page) const {
+    if (lastFilled_.empty() || page.host() != lastHost_) return nullptr;
+    return resolveActiveProfile(screen_.scope().profilesProvider().get(), lastFilled_);
 }
 
 Task<void> GroupFill::onPageLoaded(std::shared_ptr<WebViewController>, std::string url) {

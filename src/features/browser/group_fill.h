@@ -32,11 +32,16 @@ public:
     // (until the next page load).
     void markFilled(const std::string& profileId, const std::string& page);
 
+    // The traveller last filled on `page`'s host: a receipt downloaded there is theirs. None after
+    // a fill on another host, or when that profile is gone.
+    ProfilePtr receiptOwner(const Url& page) const;
+
     Task<void> onPageLoaded(std::shared_ptr<WebViewController>, std::string url) override;
 
 private:
     BrowserScreenContext& screen_;
     std::set<std::string> filled_;
+    std::string lastHost_, lastFilled_;
 };
 
 }  // namespace pelmora

@@ -76,6 +76,9 @@ public:
     const std::string& notice() const { return notice_; }
     void setNotice(std::string text) { notice_ = std::move(text); }
     bool isNew() const { return id_.empty(); }
+    // The traveller's saved receipts and confirmations, newest first, shown with "Open".
+    const std::vector<std::string>& documents() const { return documents_; }
+    void setDocuments(std::vector<std::string> paths) { documents_ = std::move(paths); }
 
     // Every message, in field order; errors keep the record from being saved, warnings do not.
     std::vector<FieldMessage> check(std::chrono::year_month_day today) const;
@@ -91,6 +94,7 @@ private:
     std::vector<std::string> phones_;
     std::map<ProfileField, FieldMark> marks_;
     std::string notice_;
+    std::vector<std::string> documents_;
     bool residenceFollowsNationality_ = true;
 };
 

@@ -125,6 +125,7 @@ ProfileEditorScreen::ProfileEditorScreen(std::string title, ProfileEditorModel m
         ++row;
     }
     column->append(*grid);
+    if (!model_.isNew()) column->append(buildDocuments());
 
     auto* buttons = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 8);
     buttons->set_halign(Gtk::Align::END);
@@ -252,6 +253,42 @@ Gtk::Widget& ProfileEditorScreen::buildPhones() {
     });
     box->append(*add);
     drawPhones();
+    return *box;
+}
+
+// What the forms handed back for this traveller (confirmations, receipts), each with "Open".
+Gtk::Widget& ProfileEditorScreen::buildDocuments() {
+    auto* box = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 3);
+    box->set_name("documents");
+    box->append(captionLabel(_("Documents")));
+    if (model_.documents().empty()) {
+        auto* none = Gtk::make_managed<Gtk::Label>(
+            _("None saved yet: a form's confirmation downloaded for this traveller appears here."));
+        none->set_xalign(0);
+        none->set_wrap(true);
+        none->add_css_class("dim-label");
+        box->append(*none);
+    }
+    for (const auto& path : model_.documents()) {
+        auto* row = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 8);
+        auto* name = Gtk::make_managed<Gtk::Label>(Glib::path_get_basename(path));
+        name->set_xalign(0);
+        name->set_hexpand(true);
+        name->set_ellipsize(Pango::EllipsizeMode::MIDDLE);
+        name->set_tooltip_text(path);
+        row->append(*name);
+        auto* open = Gtk::make_managed<Gtk::Button>(_("Open"));
+        open->set_name("open-document");
+        open->signal_clicked().connect([path] {
+            try {
+                Gio::AppInfo::launch_default_for_uri(Gio::File::create_for_path(path)->get_uri());
+            } catch (const Glib::Error&) {
+                // No program for the file: the folder's tooltip still says where it is.
+            }
+        });
+        row->append(*open);
+        box->append(*row);
+    }
     return *box;
 }
 

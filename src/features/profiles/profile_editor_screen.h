@@ -34,6 +34,7 @@ private:
     Gtk::Widget& countryPicker(ProfileField field);
     Gtk::Widget& sexPicker();
     Gtk::Widget& buildPhones();
+    Gtk::Widget& buildDocuments();
     void drawPhones();
     void edited(ProfileField field);
     void drawMessages();

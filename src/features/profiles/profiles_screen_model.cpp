@@ -1,5 +1,7 @@
 #include "features/profiles/profiles_screen_model.h"
 
+#include "features/profiles/traveller_documents.h"
+
 #include "features/profiles/passport_validity.h"
 
 namespace pelmora {
@@ -18,7 +20,11 @@ std::vector<ProfileRow> ProfilesScreenModel::rows() const {
 
 std::optional<ProfileEditorModel> ProfilesScreenModel::editorFor(const std::string& id) const {
     for (const auto& p : *scope_.profilesProvider().get())
-        if (p->id == id) return ProfileEditorModel(*p);
+        if (p->id == id) {
+            ProfileEditorModel editor(*p);
+            editor.setDocuments(travellerDocuments(p->displayName()));
+            return editor;
+        }
     return std::nullopt;
 }
 
