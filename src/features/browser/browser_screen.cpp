@@ -265,10 +265,10 @@ Gtk::Widget& BrowserScreen::buildToolbar() {
     profilePicker_.set_size_request(210, -1);
     bar->append(profileBox);
 
-    tripItems_ = Gtk::StringList::create({"No trip"});
+    tripItems_ = Gtk::StringList::create({_("No trip")});
     tripPicker_.set_model(tripItems_);
     useEllipsizingItems(tripPicker_);
-    tripPicker_.set_tooltip_text("Trip: its travel and accommodation answers go with every fill");
+    tripPicker_.set_tooltip_text(_("Trip: its travel and accommodation answers go with every fill"));
     tripPicker_.property_selected().signal_changed().connect([this] {
         if (drawing_) return;
         const auto i = tripPicker_.get_selected();
@@ -276,7 +276,7 @@ Gtk::Widget& BrowserScreen::buildToolbar() {
         if (i >= 1 && i <= tripIds_.size()) id = tripIds_[i - 1];
         ctx_.state.activeTripIdProvider().set(id);
     });
-    auto& tripBox = captioned("Trip", tripPicker_);
+    auto& tripBox = captioned(_("Trip"), tripPicker_);
     tripPicker_.set_size_request(150, -1);
     bar->append(tripBox);
 
@@ -346,8 +346,8 @@ Gtk::Widget& BrowserScreen::buildStatusRow() {
     });
     row->append(autofill_);
 
-    fillAs_.set_label("Fill as");
-    fillAs_.set_tooltip_text("Fill as a traveller of the trip");
+    fillAs_.set_label(_("Fill as"));
+    fillAs_.set_tooltip_text(_("Fill as a traveller of the trip"));
     fillAs_.set_valign(Gtk::Align::CENTER);
     fillAs_.set_visible(false);
     auto* popover = Gtk::make_managed<Gtk::Popover>();
@@ -478,7 +478,7 @@ void BrowserScreen::drawFillRun() {
 void BrowserScreen::drawTrips() {
     auto trips = ctx_.state.tripsProvider().get();
     std::vector<std::string> ids;
-    std::vector<Glib::ustring> names{"No trip"};
+    std::vector<Glib::ustring> names{_("No trip")};
     for (const auto& t : *trips) {
         ids.push_back(t->id);
         names.push_back(t->name);

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "core/calendar.h"
+#include "core/i18n.h"
 #include "core/icao_countries.h"
 #include "core/text.h"
 
@@ -31,58 +32,58 @@ std::vector<TripMessage> checkTrip(const Trip& raw, std::chrono::year_month_day 
     std::vector<TripMessage> out;
     auto error = [&](TripField f, std::string text) { out.push_back({f, Kind::Error, std::move(text)}); };
 
-    if (trip.name.empty()) error(TripField::name, "Enter a name for the trip");
+    if (trip.name.empty()) error(TripField::name, _("Enter a name for the trip"));
 
     const auto arrival = parseIsoDate(trip.arrivalDate);
     if (trip.arrivalDate.empty()) {
-        error(TripField::arrivalDate, "Enter the date of arrival");
+        error(TripField::arrivalDate, _("Enter the date of arrival"));
     } else if (!arrival) {
-        error(TripField::arrivalDate, "Enter a real date as YYYY-MM-DD");
+        error(TripField::arrivalDate, _("Enter a real date as YYYY-MM-DD"));
     } else if (daysBetween(today, *arrival) < 0) {
-        error(TripField::arrivalDate, "The date of arrival must not be in the past");
+        error(TripField::arrivalDate, _("The date of arrival must not be in the past"));
     } else if (daysBetween(today, *arrival) > kArrivalCardDaysAhead) {
         out.push_back({TripField::arrivalDate, Kind::Warning,
-                       "The arrival card can be submitted only within 3 days before arrival"});
+                       _("The arrival card can be submitted only within 3 days before arrival")});
     }
     if (!trip.departureDate.empty()) {
         const auto departure = parseIsoDate(trip.departureDate);
         if (!departure)
-            error(TripField::departureDate, "Enter a real date as YYYY-MM-DD");
+            error(TripField::departureDate, _("Enter a real date as YYYY-MM-DD"));
         else if (arrival && daysBetween(*arrival, *departure) < 0)
-            error(TripField::departureDate, "The date of departure must not come before the arrival");
+            error(TripField::departureDate, _("The date of departure must not come before the arrival"));
     }
 
     if (trip.countryBoarded.empty() || !isCountry(trip.countryBoarded))
-        error(TripField::countryBoarded, "Choose a country from the list");
-    if (trip.purpose.empty()) error(TripField::purpose, "Choose the purpose of the trip");
+        error(TripField::countryBoarded, _("Choose a country from the list"));
+    if (trip.purpose.empty()) error(TripField::purpose, _("Choose the purpose of the trip"));
     const auto& modes = travelModes();
     if (std::find(modes.begin(), modes.end(), trip.travelMode) == modes.end())
-        error(TripField::travelMode, "Choose air, land or sea");
-    if (trip.accommodationType.empty()) error(TripField::accommodationType, "Choose the type of accommodation");
+        error(TripField::travelMode, _("Choose air, land or sea"));
+    if (trip.accommodationType.empty()) error(TripField::accommodationType, _("Choose the type of accommodation"));
 
     static const std::regex kPostCode("[0-9]{5}");
     if (!trip.postCode.empty() && !std::regex_match(trip.postCode, kPostCode))
-        error(TripField::postCode, "A Thai post code is 5 digits");
+        error(TripField::postCode, _("A Thai post code is 5 digits"));
 
     for (const auto& c : trip.recentCountries) {
         if (!isCountry(c)) {
-            error(TripField::recentCountries, "Choose each country from the list");
+            error(TripField::recentCountries, _("Choose each country from the list"));
             break;
         }
     }
 
-    if (trip.travellers.empty()) error(TripField::travellers, "Add at least one traveller");
-    if (trip.travellers.size() > kMaxTravellers) error(TripField::travellers, "A group has at most 10 travellers");
+    if (trip.travellers.empty()) error(TripField::travellers, _("Add at least one traveller"));
+    if (trip.travellers.size() > kMaxTravellers) error(TripField::travellers, _("A group has at most 10 travellers"));
     std::set<std::string> seen;
     for (const auto& id : trip.travellers) {
         if (!seen.insert(id).second) {
-            error(TripField::travellers, "Each traveller goes in a trip once");
+            error(TripField::travellers, _("Each traveller goes in a trip once"));
             break;
         }
     }
     for (const auto& id : trip.travellers) {
         if (std::find(knownProfiles.begin(), knownProfiles.end(), id) == knownProfiles.end()) {
-            error(TripField::travellers, "A traveller's profile was removed: take it out of the trip");
+            error(TripField::travellers, _("A traveller's profile was removed: take it out of the trip"));
             break;
         }
     }

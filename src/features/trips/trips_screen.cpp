@@ -4,6 +4,7 @@
 
 #include "app/country_picker.h"
 #include "core/calendar.h"
+#include "core/i18n.h"
 #include "core/icao_countries.h"
 #include "core/text.h"
 
@@ -38,10 +39,14 @@ const std::vector<std::string> kAccommodation{"HOTEL", "FRIEND'S HOUSE", "APARTM
 TripsScreen::TripsScreen(AppContext& ctx, std::function<void(const std::string&)> navigate)
     : Gtk::Box(Gtk::Orientation::HORIZONTAL, 0), ctx_(ctx), navigate_(std::move(navigate)) {
     set_name("trips-screen");
+    new_.set_label(_("New trip"));
+    save_.set_label(_("Save"));
+    delete_.set_label(_("Delete"));
+    use_.set_label(_("Use for Autofill"));
     auto* side = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::VERTICAL, 8);
     side->set_margin(12);
     side->set_size_request(260, -1);
-    side->append(captionLabel("Trips"));
+    side->append(captionLabel(_("Trips")));
     list_.set_name("trip-list");
     list_.add_css_class("boxed-list");
     list_.set_selection_mode(Gtk::SelectionMode::SINGLE);
@@ -91,8 +96,8 @@ Gtk::Widget& TripsScreen::buildEditor() {
     notice_.set_xalign(0);
     notice_.set_wrap(true);
     notice_.add_css_class("dim-label");
-    notice_.set_text("Travel and accommodation are filled for every traveller of the trip; each traveller's "
-                     "personal section comes from their profile.");
+    notice_.set_text(_("Travel and accommodation are filled for every traveller of the trip; each traveller's "
+                       "personal section comes from their profile."));
     editor_.append(notice_);
 
     auto* grid = Gtk::make_managed<Gtk::Grid>();
@@ -129,24 +134,24 @@ Gtk::Widget& TripsScreen::buildEditor() {
         recent->set_text(joined);
     });
     const std::pair<Gtk::Widget*, Gtk::Widget*> rows[] = {
-        {&cell(TF::name, "Trip name", textEntry(TF::name, &Trip::name, "Bangkok, December")), nullptr},
-        {&cell(TF::arrivalDate, "Date of arrival", textEntry(TF::arrivalDate, &Trip::arrivalDate, "YYYY-MM-DD")),
-         &cell(TF::departureDate, "Date of departure (if known)",
+        {&cell(TF::name, _("Trip name"), textEntry(TF::name, &Trip::name, "Bangkok, December")), nullptr},
+        {&cell(TF::arrivalDate, _("Date of arrival"), textEntry(TF::arrivalDate, &Trip::arrivalDate, "YYYY-MM-DD")),
+         &cell(TF::departureDate, _("Date of departure (if known)"),
                textEntry(TF::departureDate, &Trip::departureDate, "YYYY-MM-DD"))},
-        {&cell(TF::countryBoarded, "Country where you boarded", *boarded),
-         &cell(TF::purpose, "Purpose of travel", choice(TF::purpose, &Trip::purpose, kPurposes))},
-        {&cell(TF::travelMode, "Mode of travel", choice(TF::travelMode, &Trip::travelMode, travelModes())),
-         &cell(TF::transportMode, "Mode of transport",
+        {&cell(TF::countryBoarded, _("Country where you boarded"), *boarded),
+         &cell(TF::purpose, _("Purpose of travel"), choice(TF::purpose, &Trip::purpose, kPurposes))},
+        {&cell(TF::travelMode, _("Mode of travel"), choice(TF::travelMode, &Trip::travelMode, travelModes())),
+         &cell(TF::transportMode, _("Mode of transport"),
                textEntry(TF::transportMode, &Trip::transportMode, "COMMERCIAL FLIGHT"))},
-        {&cell(TF::flightNo, "Flight or vehicle no.", textEntry(TF::flightNo, &Trip::flightNo, "TG404")),
-         &cell(TF::recentCountries, "Countries stayed in, last 14 days", *recent)},
-        {&cell(TF::accommodationType, "Type of accommodation",
+        {&cell(TF::flightNo, _("Flight or vehicle no."), textEntry(TF::flightNo, &Trip::flightNo, "TG404")),
+         &cell(TF::recentCountries, _("Countries stayed in, last 14 days"), *recent)},
+        {&cell(TF::accommodationType, _("Type of accommodation"),
                choice(TF::accommodationType, &Trip::accommodationType, kAccommodation)),
-         &cell(TF::province, "Province", textEntry(TF::province, &Trip::province, "Bangkok"))},
-        {&cell(TF::district, "District/area", textEntry(TF::district, &Trip::district)),
-         &cell(TF::subDistrict, "Sub-district/sub-area", textEntry(TF::subDistrict, &Trip::subDistrict))},
-        {&cell(TF::postCode, "Post code", textEntry(TF::postCode, &Trip::postCode, "10330")),
-         &cell(TF::address, "Address", textEntry(TF::address, &Trip::address))},
+         &cell(TF::province, _("Province"), textEntry(TF::province, &Trip::province, "Bangkok"))},
+        {&cell(TF::district, _("District/area"), textEntry(TF::district, &Trip::district)),
+         &cell(TF::subDistrict, _("Sub-district/sub-area"), textEntry(TF::subDistrict, &Trip::subDistrict))},
+        {&cell(TF::postCode, _("Post code"), textEntry(TF::postCode, &Trip::postCode, "10330")),
+         &cell(TF::address, _("Address"), textEntry(TF::address, &Trip::address))},
     };
     int row = 0;
     for (const auto& [left, right] : rows) {
@@ -155,7 +160,7 @@ Gtk::Widget& TripsScreen::buildEditor() {
         ++row;
     }
     editor_.append(*grid);
-    editor_.append(cell(TF::travellers, "Travellers (up to 10, filled in this order)", buildTravellers()));
+    editor_.append(cell(TF::travellers, _("Travellers (up to 10, filled in this order)"), buildTravellers()));
 
     auto* buttons = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 8);
     buttons->set_halign(Gtk::Align::END);
@@ -284,7 +289,8 @@ void TripsScreen::drawList() {
         auto* label = Gtk::make_managed<Gtk::Label>();
         label->set_xalign(0);
         label->set_margin(8);
-        const std::string people = std::to_string(t->travellers.size()) + (t->travellers.size() == 1 ? " traveller" : " travellers");
+        const std::string people = formatText(
+            ngettext("%zu traveller", "%zu travellers", t->travellers.size()), t->travellers.size());
         label->set_text((active == t->id ? "\u2713 " : "") + t->name + "\n" + t->arrivalDate + " \u2022 " + people);
         list_.append(*label);
     }
@@ -299,7 +305,7 @@ void TripsScreen::open(const Trip& trip) {
     drawing_ = true;
     for (const auto& refill : refills_) refill();
     drawing_ = false;
-    title_.set_text(trip.id.empty() ? "New trip" : trip.name);
+    title_.set_text(trip.id.empty() ? _("New trip") : trip.name);
     drawTravellers();
     drawMessages();
     drawList();

@@ -55,7 +55,7 @@ private:
     Gtk::Box editor_{Gtk::Orientation::VERTICAL, 8};
     Gtk::Label title_, notice_;
     Gtk::Box travellers_{Gtk::Orientation::VERTICAL, 2};
-    Gtk::Button new_{"New trip"}, save_{"Save"}, delete_{"Delete"}, use_{"Use for Autofill"};
+    Gtk::Button new_, save_, delete_, use_;
 };
 
 }  // namespace pelmora
