@@ -1,6 +1,9 @@
 // One TDAC fill run on the main fixture page in the real web view, on the page's real clock.
 // Counters: pauses_ms, the sum of the delays the script itself asked for (its sleep calls),
 // and other_ms, the rest of the run (field search, events, the page's own work, timer latency).
+// The whole card (personal, travel, accommodation for one traveller of a trip) splits the
+// script's delays into human_pause_ms (its person-like pauses between keys and fields) and
+// wait_ms (its polling while a list loads or a cascade opens).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -50,6 +53,78 @@ void BM_TdacFillMainFixture(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
+
+// The delays of the script's timers, by the helper that asked: pause() or a bare sleep() poll.
+constexpr const char* kSplitPauses = R"JS((() => {
+  window.__humanMs = 0;
+  window.__waitMs = 0;
+  const previous = window.setTimeout;
+  window.setTimeout = function (fn, ms, ...rest) {
+    const stack = new Error().stack || '';
+    if (/\bpause\b/.test(stack)) window.__humanMs += Number(ms) || 0;
+    else if (/\bsleep\b/.test(stack)) window.__waitMs += Number(ms) || 0;
+    return previous.call(window, fn, ms, ...rest);
+  };
+  return true;
+})())JS";
+
+PassportProfile wholeCardTraveller() {
+    PassportProfile p = seedProfile();
+    p.occupation = "ACCOUNTANT";
+    p.email = "mariven.k@example.cn";
+    p.cityOfResidence = "SHANGHAI";
+    p.phoneNumbers = std::make_shared<const std::vector<std::string>>(std::vector<std::string>{"+86 138 0013 8000"});
+    return p;
+}
+
+Trip wholeCardTrip() {
+    Trip t;
+    t.name = "Bangkok";
+    t.arrivalDate = "2026-12-17";
+    t.departureDate = "2026-12-28";
+    t.countryBoarded = "SGP";
+    t.purpose = "HOLIDAY";
+    t.travelMode = "AIR";
+    t.transportMode = "COMMERCIAL FLIGHT";
+    t.flightNo = "TG404";
+    t.accommodationType = "HOTEL";
+    t.province = "Bangkok";
+    t.district = "Pathum Wan";
+    t.subDistrict = "Lumphini";
+    t.postCode = "10330";
+    t.address = "88 Witthayu Road";
+    return t;
+}
+
+void BM_TdacFillWholeCard(benchmark::State& state) {
+    const std::string html = readFile(std::string(PELMORA_SOURCE_DIR) + "/tests/fixtures/pages/tdac_full_card.html");
+    const std::string address = std::string("https://") + hosts::kTdac + "/arrival-card/";
+    WebPageWindow page;
+    auto& controller = page.controller;
+    for (auto _ : state) {
+        state.PauseTiming();
+        loadAndWait(page, html, address);
+        run(controller->evaluateJavascript(kSplitPauses, {}));
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        AutofillEngine engine;
+        FillRunResult r =
+            run(engine.fill(controller, false, wholeCardTraveller(), *Url::parse(address), nullptr, wholeCardTrip()));
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(ms / 1000.0);
+        state.PauseTiming();
+        const double human = run(controller->evaluateJavascript("window.__humanMs", {})).value_or(0).get<double>();
+        const double wait = run(controller->evaluateJavascript("window.__waitMs", {})).value_or(0).get<double>();
+        state.counters["human_pause_ms"] = human;
+        state.counters["wait_ms"] = wait;
+        state.counters["other_ms"] = ms - human - wait;
+        state.counters["ok_rows"] = r.successCount();
+        state.counters["failed_rows"] = r.failCount();
+        state.ResumeTiming();
+    }
+}
+
+BENCHMARK(BM_TdacFillWholeCard)->UseManualTime()->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_TdacFillMainFixture)->UseManualTime()->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
 
