@@ -28,17 +28,46 @@ using ScriptValue = std::optional<nlohmann::json>;
 // Receives the arguments a page script posted to a named handler.
 using MessageHandler = std::function<void(const std::vector<nlohmann::json>& args)>;
 
+// The engine's answer to a search in the page: how many matches it counted (0: none), or
+// that there are more than it counts.
+struct FindMatches {
+    unsigned count = 0;
+    bool moreThanCounted = false;
+};
+
 // Handle to the one embedded web view. Every operation may throw.
 class WebViewController {
 public:
+    // The engine stops counting matches here.
+    static constexpr unsigned kMaxCountedMatches = 1000;
+
     virtual ~WebViewController() = default;
     virtual Task<void> loadUrl(std::string url) = 0;
     virtual Task<void> goBack() = 0;
     virtual Task<void> goForward() = 0;
     virtual Task<void> reload() = 0;
+    // Fetches the page and what it uses again, whatever the cache holds.
+    virtual Task<void> reloadBypassingCache() = 0;
+    // Ends the load under way; nothing when none is.
+    virtual void stopLoading() = 0;
     virtual Task<bool> canGoBack() = 0;
     virtual Task<bool> canGoForward() = 0;
     virtual std::optional<std::string> currentUrl() const = 0;
+
+    // 1.0 is the page's own size.
+    virtual double zoomLevel() const = 0;
+    virtual void setZoomLevel(double level) = 0;
+
+    // Find in page, ignoring case and wrapping around: highlights the matches and selects the
+    // first (next, previous); the counts come to WebViewCallbacks::onFindMatches.
+    virtual void findText(std::string text) = 0;
+    virtual void findNext() = 0;
+    virtual void findPrevious() = 0;
+    virtual void endFind() = 0;
+
+    // The desktop's print dialog for the page (its printers, "Print to File" as PDF); returns
+    // when the dialog closes.
+    virtual void showPrintDialog() = 0;
 
     // Plain evaluation in the page's world (or a named world): the completion value.
     virtual Task<ScriptValue> evaluateJavascript(std::string source, std::string world = {}) = 0;
@@ -103,6 +132,8 @@ struct WebViewCallbacks {
     std::function<void(std::shared_ptr<Download>)> onDownload = {};
     // The address, the loading flag or the load's progress changed.
     std::function<void(PageLoadState)> onLoadStateChanged = {};
+    // A search in the page (findText, findNext, findPrevious) was answered.
+    std::function<void(FindMatches)> onFindMatches = {};
 };
 
 // Makes the embedded web view: a widget (floating reference) that opens firstUrl,

@@ -145,6 +145,8 @@ public:
     Task<void> goBack() override { record("back"); co_return; }
     Task<void> goForward() override { record("forward"); co_return; }
     Task<void> reload() override { record("reload"); co_return; }
+    Task<void> reloadBypassingCache() override { record("reload bypassing cache"); co_return; }
+    void stopLoading() override { record("stop"); }
     Task<bool> canGoBack() override { record("canGoBack"); co_return back; }
     Task<bool> canGoForward() override { record("canGoForward"); co_return forward; }
     std::optional<std::string> currentUrl() const override { return url; }
@@ -161,6 +163,17 @@ public:
         handlers[name] = std::move(h);
         handlerWorlds[name] = world;
     }
+    double zoom = 1.0;
+    double zoomLevel() const override { return zoom; }
+    void setZoomLevel(double level) override {
+        record("zoom " + std::to_string(level));
+        zoom = level;
+    }
+    void findText(std::string text) override { record("find " + text); }
+    void findNext() override { record("find next"); }
+    void findPrevious() override { record("find previous"); }
+    void endFind() override { record("end find"); }
+    void showPrintDialog() override { record("print dialog"); }
 
 private:
     void record(const std::string& entry) {

@@ -21,6 +21,15 @@ public:
     Task<void> goBack() override { return inner_->goBack(); }
     Task<void> goForward() override { return inner_->goForward(); }
     Task<void> reload() override { return inner_->reload(); }
+    Task<void> reloadBypassingCache() override { return inner_->reloadBypassingCache(); }
+    void stopLoading() override { inner_->stopLoading(); }
+    double zoomLevel() const override { return inner_->zoomLevel(); }
+    void setZoomLevel(double level) override { inner_->setZoomLevel(level); }
+    void findText(std::string text) override { inner_->findText(std::move(text)); }
+    void findNext() override { inner_->findNext(); }
+    void findPrevious() override { inner_->findPrevious(); }
+    void endFind() override { inner_->endFind(); }
+    void showPrintDialog() override { inner_->showPrintDialog(); }
     Task<bool> canGoBack() override { return inner_->canGoBack(); }
     Task<bool> canGoForward() override { return inner_->canGoForward(); }
     std::optional<std::string> currentUrl() const override { return inner_->currentUrl(); }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/completion.h"
 #include "core/gio_async.h"
 #include "core/glib_error.h"
 #include "core/gobject_ptr.h"
@@ -139,6 +140,11 @@ Task<void> WebKitWebViewController::reload() {
     webkit_web_view_reload(view_.get());
     co_return;
 }
+Task<void> WebKitWebViewController::reloadBypassingCache() {
+    webkit_web_view_reload_bypass_cache(view_.get());
+    co_return;
+}
+void WebKitWebViewController::stopLoading() { webkit_web_view_stop_loading(view_.get()); }
 Task<bool> WebKitWebViewController::canGoBack() { co_return webkit_web_view_can_go_back(view_.get()); }
 Task<bool> WebKitWebViewController::canGoForward() { co_return webkit_web_view_can_go_forward(view_.get()); }
 
@@ -191,6 +197,72 @@ void WebKitWebViewController::addScriptMessageHandler(std::string name, MessageH
                                    }),
                                    h.get());
     handlers_[name] = std::move(h);
+}
+
+double WebKitWebViewController::zoomLevel() const { return webkit_web_view_get_zoom_level(view_.get()); }
+void WebKitWebViewController::setZoomLevel(double level) { webkit_web_view_set_zoom_level(view_.get(), level); }
+
+namespace {
+constexpr guint32 kFindOptions = WEBKIT_FIND_OPTIONS_CASE_INSENSITIVE | WEBKIT_FIND_OPTIONS_WRAP_AROUND;
+}
+
+void WebKitWebViewController::findText(std::string text) {
+    WebKitFindController* find = webkit_web_view_get_find_controller(view_.get());
+    webkit_find_controller_search(find, text.c_str(), kFindOptions, kMaxCountedMatches);
+    webkit_find_controller_count_matches(find, text.c_str(), kFindOptions, kMaxCountedMatches);
+}
+void WebKitWebViewController::findNext() {
+    webkit_find_controller_search_next(webkit_web_view_get_find_controller(view_.get()));
+}
+void WebKitWebViewController::findPrevious() {
+    webkit_find_controller_search_previous(webkit_web_view_get_find_controller(view_.get()));
+}
+void WebKitWebViewController::endFind() {
+    webkit_find_controller_search_finish(webkit_web_view_get_find_controller(view_.get()));
+}
+
+namespace {
+using PrintHold = GObjectPtr<WebKitPrintOperation>;
+void endPrintHold(WebKitPrintOperation* op, gpointer hold) {
+    // The closure's destroy notify drops the hold.
+    g_signal_handlers_disconnect_by_func(op, reinterpret_cast<gpointer>(&endPrintHold), hold);
+}
+}  // namespace
+
+void WebKitWebViewController::showPrintDialog() {
+    GObjectPtr<WebKitPrintOperation> op(webkit_print_operation_new(view_.get()));
+    // Pages go to the printer after the dialog has closed: the job holds the operation until it ends.
+    auto* hold = new PrintHold(op);
+    g_signal_connect_data(op.get(), "finished", G_CALLBACK(endPrintHold), hold,
+                          [](gpointer d, GClosure*) { delete static_cast<PrintHold*>(d); }, GConnectFlags(0));
+    GtkRoot* root = gtk_widget_get_root(GTK_WIDGET(view_.get()));
+    if (webkit_print_operation_run_dialog(op.get(), GTK_IS_WINDOW(root) ? GTK_WINDOW(root) : nullptr) !=
+        WEBKIT_PRINT_OPERATION_RESPONSE_PRINT)
+        endPrintHold(op.get(), hold);
+}
+
+Task<void> WebKitWebViewController::printToPdf(std::string path) {
+    GObjectPtr<WebKitPrintOperation> op(webkit_print_operation_new(view_.get()));
+    GObjectPtr<GtkPrintSettings> settings(gtk_print_settings_new());
+    GObjectPtr<GFile> file(g_file_new_for_path(path.c_str()));
+    GCharPtr uri(g_file_get_uri(file.get()));
+    gtk_print_settings_set_printer(settings.get(), "Print to File");
+    gtk_print_settings_set(settings.get(), GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT, "pdf");
+    gtk_print_settings_set(settings.get(), GTK_PRINT_SETTINGS_OUTPUT_URI, uri.get());
+    webkit_print_operation_set_print_settings(op.get(), settings.get());
+    Completion<void> done;
+    using Fn = std::function<void(const GError*)>;
+    Fn settle = [done](const GError* err) mutable {
+        if (err) done.fail(GLibError(g_error_copy(err)));
+        else done.resolve();
+    };
+    connectOwned(op.get(), "failed", +[](WebKitPrintOperation*, GError* err, gpointer d) { (*static_cast<Fn*>(d))(err); },
+                 settle);
+    // "finished" follows "failed" too; the first to settle wins.
+    connectOwned(op.get(), "finished", +[](WebKitPrintOperation*, gpointer d) { (*static_cast<Fn*>(d))(nullptr); },
+                 settle);
+    webkit_print_operation_print(op.get());
+    co_await done;
 }
 
 WebKitCookieJar::WebKitCookieJar(WebKitNetworkSession* session)
@@ -315,6 +387,22 @@ WebKitWebView* WebKitWebViewFactory::makeView(WebViewCallbacks callbacks,
                                       webkit_web_view_get_estimated_load_progress(v)});
                 },
                 fn);
+    }
+    if (callbacks.onFindMatches) {
+        using Fn = std::function<void(FindMatches)>;
+        auto fn = std::make_shared<Fn>(std::move(callbacks.onFindMatches));
+        WebKitFindController* find = webkit_web_view_get_find_controller(view);
+        // The count comes from counting; a search that finds nothing answers with none.
+        connectOwned(
+            find, "counted-matches",
+            +[](WebKitFindController*, guint count, gpointer d) {
+                (**static_cast<std::shared_ptr<Fn>*>(d))(
+                    count == G_MAXUINT ? FindMatches{WebViewController::kMaxCountedMatches, true} : FindMatches{count});
+            },
+            fn);
+        connectOwned(
+            find, "failed-to-find-text",
+            +[](WebKitFindController*, gpointer d) { (**static_cast<std::shared_ptr<Fn>*>(d))(FindMatches{0}); }, fn);
     }
     if (callbacks.onWebProcessTerminated) {
         using Fn = std::function<void(std::string)>;

@@ -20,12 +20,23 @@ public:
     Task<void> goBack() override;
     Task<void> goForward() override;
     Task<void> reload() override;
+    Task<void> reloadBypassingCache() override;
+    void stopLoading() override;
     Task<bool> canGoBack() override;
     Task<bool> canGoForward() override;
     std::optional<std::string> currentUrl() const override;
     Task<ScriptValue> evaluateJavascript(std::string source, std::string world) override;
     Task<ScriptValue> callAsyncJavaScript(std::string body, std::string world) override;
     void addScriptMessageHandler(std::string name, MessageHandler handler, std::string world) override;
+    double zoomLevel() const override;
+    void setZoomLevel(double level) override;
+    void findText(std::string text) override;
+    void findNext() override;
+    void findPrevious() override;
+    void endFind() override;
+    void showPrintDialog() override;
+    // Prints the page to a PDF file at `path` with GTK's "Print to File" printer, no dialog.
+    Task<void> printToPdf(std::string path);
     WebKitWebView* view() const { return view_.get(); }
 
 private:
