@@ -288,6 +288,22 @@ TEST(PageLoad, AnErrorEndsTheSequenceForThatPage) {
     EXPECT_FALSE(s.state->canGoBack());
 }
 
+// Stop is there only while a page loads; a stop between loads must not reach the engine.
+TEST(Navigation, StopActsOnlyWhileAPageLoadsAndReloadCanBypassTheCache) {
+    Screen s(std::nullopt, true);
+    auto web = s.attachWebView();
+    web->log.clear();
+    s.state->stopLoading();
+    s.state->onLoadStateChanged({"https://www.ica.gov.sg/", true, 0.3});
+    s.state->stopLoading();
+    test::runTask(s.state->reloadBypassingCache());
+    std::vector<std::string> asked;  // the history reads after the load started aside
+    for (const auto& entry : web->log)
+        if (!entry.starts_with("canGo")) asked.push_back(entry);
+    EXPECT_EQ(asked, (std::vector<std::string>{"stop", "reload bypassing cache"}));
+    EXPECT_DOUBLE_EQ(s.state->loadProgress(), 0.3);
+}
+
 TEST(ProfileSwitch, ActivatesReloadsAndReports) {
     Screen s(std::nullopt, true);
     s.scope.profilesProvider().add(PassportProfile{});

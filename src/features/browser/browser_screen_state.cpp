@@ -39,7 +39,10 @@ BrowserScreenState::BrowserScreenState(StateScope& scope, PlatformServices& plat
       autofillCommand_(*this),
       downloads_(*this, platform),
       groupFill_(*this),
-      pageFeatures_{&cookieSnapshots_, &savedLogins_, &tdacPhoneCapture_, &savedLoginFill_, &groupFill_} {
+      findInPage_(*this),
+      pageZoom_(*this, platform.keyValueStores),
+      pageFeatures_{&cookieSnapshots_, &savedLogins_, &tdacPhoneCapture_, &savedLoginFill_, &groupFill_, &findInPage_,
+                    &pageZoom_} {
     autofillCommand_.onFilled = [this](const std::string& id, const std::string& page) {
         groupFill_.markFilled(id, page);
     };
@@ -276,6 +279,12 @@ Task<void> BrowserScreenState::goForward() {
 }
 Task<void> BrowserScreenState::reload() {
     if (webViewController_) co_await webViewController_->reload();
+}
+Task<void> BrowserScreenState::reloadBypassingCache() {
+    if (webViewController_) co_await webViewController_->reloadBypassingCache();
+}
+void BrowserScreenState::stopLoading() {
+    if (webViewController_ && loading_) webViewController_->stopLoading();
 }
 
 Task<void> BrowserScreenState::openOfficialSite() {

@@ -15,6 +15,8 @@
 //   AutofillCommand   "Autofill" and its debug report
 //   Downloads         where each download goes, its progress and its end
 //   GroupFill         "Fill as …" for each traveller of the active trip, and who was filled
+//   FindInPage        the find bar's search and its match count
+//   PageZoom          zoom per site, kept across restarts
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,7 +31,9 @@
 #include "features/browser/cookie_snapshots.h"
 #include "features/browser/downloads.h"
 #include "features/browser/group_fill.h"
+#include "features/browser/find_in_page.h"
 #include "features/browser/launcher_defaults.h"
+#include "features/browser/page_zoom.h"
 #include "features/browser/page_feature.h"
 #include "features/browser/profile_creation.h"
 #include "features/browser/profile_editing.h"
@@ -82,6 +86,9 @@ public:
     Downloads& downloads() { return downloads_; }
     GroupFill& groupFill() { return groupFill_; }
     const GroupFill& groupFill() const { return groupFill_; }
+    FindInPage& findInPage() { return findInPage_; }
+    const FindInPage& findInPage() const { return findInPage_; }
+    PageZoom& pageZoom() { return pageZoom_; }
 
     // --- Lifecycle ---
     // Selects the first site and starts reading the startup bookmark (not awaited).
@@ -128,6 +135,9 @@ public:
     Task<void> goBack();
     Task<void> goForward();
     Task<void> reload();
+    Task<void> reloadBypassingCache();
+    // Ends the load under way (Reload shows Stop while a page loads).
+    void stopLoading();
     // The warning bar's button: loads the official site of the form the page imitates.
     Task<void> openOfficialSite();
     // The page's web process ended: say so; Reload brings the page back.
@@ -175,6 +185,8 @@ private:
     AutofillCommand autofillCommand_;
     Downloads downloads_;
     GroupFill groupFill_;
+    FindInPage findInPage_;
+    PageZoom pageZoom_;
     // In the order the screen calls them: handlers, web view creation, page load.
     std::vector<PageFeature*> pageFeatures_;
 };
