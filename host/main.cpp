@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "app/theme.h"
+#include "app/window_actions.h"
 #include "core/i18n.h"
 #include "core/install_paths.h"
 #include "core/renderer_choice.h"
@@ -103,6 +104,10 @@ int main(int argc, char** argv) {
     }
     pelmora::chooseRenderers();
     auto app = Gtk::Application::create(kAppId, Gio::Application::Flags::HANDLES_COMMAND_LINE);
+    app->signal_startup().connect([&app] {
+        app->add_action("quit", [&app] { app->quit(); });
+        pelmora::setWindowAccels(*app);
+    });
     std::unique_ptr<pelmora::AppContext> ctx;  // one per process: the window and the profiles command share it
     std::unique_ptr<pelmora::ProfileSession> session;
     std::unique_ptr<pelmora::MainWindow> window;  // declared last: it goes before the context it uses

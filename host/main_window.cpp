@@ -1,5 +1,7 @@
 #include "main_window.h"
 
+#include "app/accessible_name.h"
+#include "app/window_actions.h"
 #include "core/i18n.h"
 
 namespace pelmora {
@@ -10,14 +12,10 @@ MainWindow::MainWindow(AppContext& ctx, const std::string& route) : ctx_(ctx) {
     add_css_class("pelmora");
 
     auto* header = Gtk::make_managed<Gtk::HeaderBar>();
-    auto menu = Gio::Menu::create();
-    menu->append(_("Browser"), "win.route::/");
-    menu->append(_("Profiles"), "win.route::/profiles");
-    menu->append(_("Trips"), "win.route::/trips");
     auto* menuButton = Gtk::make_managed<Gtk::MenuButton>();
     menuButton->set_icon_name("open-menu-symbolic");
-    menuButton->set_tooltip_text(_("Main menu"));
-    menuButton->set_menu_model(menu);
+    nameIconControl(*menuButton, _("Main menu"));
+    menuButton->set_menu_model(windowMenu());
     header->pack_end(*menuButton);
     set_titlebar(*header);
 
@@ -28,6 +26,8 @@ MainWindow::MainWindow(AppContext& ctx, const std::string& route) : ctx_(ctx) {
     add_action_with_parameter("route", Glib::VARIANT_TYPE_STRING, [this](const Glib::VariantBase& v) {
         root_->navigate(Glib::VariantBase::cast_dynamic<Glib::Variant<Glib::ustring>>(v).get());
     });
+    addBrowserActions(*this, root_->browser());
+    addHelpActions(*this);
 }
 
 }  // namespace pelmora

@@ -1,5 +1,6 @@
 #include "app/country_picker.h"
 
+#include "app/accessible_name.h"
 #include "core/i18n.h"
 
 namespace pelmora {
@@ -66,6 +67,7 @@ CountryPicker::CountryPicker(std::vector<CountryChoice> choices) : choices_(std:
 
     // gtkmm 4.8's SearchEntry::set_placeholder_text calls the GtkEntry function on a non-entry.
     search_.set_property<Glib::ustring>("placeholder-text", _("Search by name or code"));
+    setAccessibleName(search_, _("Search countries by name or code"));
     search_.signal_search_changed().connect([this] { filter_->set_search(search_.get_text()); });
     search_.signal_activate().connect([this] {
         if (filtered_->get_n_items() > 0) choose(itemCode(filtered_->get_object(0)));

@@ -41,6 +41,8 @@ void RouteStack::navigate(const std::string& path) {
                                                 : kAppTitle);
 }
 
+BrowserScreen& RouteStack::browser() { return dynamic_cast<BrowserScreen&>(screenFor("/")); }
+
 void RouteStack::openUrl(const std::string& url) {
     navigate("/");
     if (auto* browser = dynamic_cast<BrowserScreen*>(get_child_by_name("/"))) browser->openUrl(url);

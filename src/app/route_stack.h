@@ -8,6 +8,8 @@
 
 namespace pelmora {
 
+class BrowserScreen;
+
 inline constexpr const char* kAppTitle = "Pelmora";
 
 // The application root: a stack with one screen per route, made on first visit.
@@ -19,6 +21,8 @@ public:
     // Shows the browser and loads the address there.
     void openUrl(const std::string& url);
     std::string currentRoute() const { return route_; }
+    // The browser screen ("/"), made with the stack.
+    BrowserScreen& browser();
     static const std::vector<std::string>& routes();
 
 private:

@@ -50,6 +50,8 @@ public:
     std::map<std::string, int> requests;
     // The Cookie header of the last request, by path (absent: none was sent).
     std::map<std::string, std::string> cookiesSent;
+    // The Cache-Control header of the last request, by path (empty: none was sent).
+    std::map<std::string, std::string> cacheControlSent;
 
 private:
     static void handle(SoupServer*, SoupServerMessage* msg, const char* path, GHashTable*, gpointer self) {
@@ -58,6 +60,9 @@ private:
         const char* cookie = soup_message_headers_get_one(soup_server_message_get_request_headers(msg), "Cookie");
         if (cookie) s->cookiesSent[path] = cookie;
         else s->cookiesSent.erase(path);
+        const char* cache =
+            soup_message_headers_get_one(soup_server_message_get_request_headers(msg), "Cache-Control");
+        s->cacheControlSent[path] = cache ? cache : "";
         auto it = s->pages_.find(path);
         if (it == s->pages_.end()) {
             soup_server_message_set_status(msg, 404, nullptr);

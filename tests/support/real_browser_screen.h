@@ -45,7 +45,7 @@ struct RealScreen {
     LocalHttpServer server;
     std::shared_ptr<WebKitWebViewFactory> webViews = std::make_shared<WebKitWebViewFactory>(true);
     AppContext ctx;
-    Gtk::Window window;
+    Gtk::ApplicationWindow window;  // the window's actions are "win." actions, as in the app
     BrowserScreen* screen = nullptr;
 
     explicit RealScreen(std::string firstUrl) {

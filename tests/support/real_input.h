@@ -6,13 +6,48 @@
 #include <gtk/gtk.h>
 #include <webkit/webkit.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "platform/linux/webkit_web_view.h"
 #include "support/run_loop.h"
 
 namespace pelmora::test {
+
+// Runs xdotool with `args` and keeps this process's main loop turning meanwhile: the events
+// come back through it.
+inline void runXdotool(std::vector<std::string> args) {
+    std::vector<const char*> argv{"xdotool"};
+    for (const auto& a : args) argv.push_back(a.c_str());
+    argv.push_back(nullptr);
+    GError* err = nullptr;
+    GSubprocess* p = g_subprocess_newv(argv.data(), G_SUBPROCESS_FLAGS_NONE, &err);
+    if (!p) throw std::runtime_error(err->message);
+    bool done = false;
+    g_subprocess_wait_async(
+        p, nullptr, [](GObject*, GAsyncResult*, gpointer d) { *static_cast<bool*>(d) = true; }, &done);
+    const bool ok = pumpUntil([&] { return done; }, std::chrono::seconds(10)) && g_subprocess_get_successful(p);
+    g_object_unref(p);
+    if (!ok) throw std::runtime_error("xdotool " + args.back() + " failed");
+    pumpFor(std::chrono::milliseconds(100));
+}
+
+// Presses `keys` in `window` as the keyboard would: xdotool's names, one press per word
+// ("ctrl+f", "Escape", "v i s a").
+inline void realKeys(GtkWidget* window, const std::string& keys) {
+    const auto xid = gdk_x11_surface_get_xid(gtk_native_get_surface(GTK_NATIVE(window)));
+    const std::string w = std::to_string(xid);
+    // Raised and focused first: other test processes may have windows on the same display.
+    std::vector<std::string> args{"windowraise", w, "windowfocus", "--sync", w, "key", "--clearmodifiers"};
+    for (std::size_t at = 0; at < keys.size();) {
+        const auto space = std::min(keys.find(' ', at), keys.size());
+        if (space > at) args.push_back(keys.substr(at, space - at));
+        at = space + 1;
+    }
+    runXdotool(std::move(args));
+}
 
 // Clicks the middle of the first element matching `selector` in the view's page.
 inline void realClick(WebKitWebViewController& controller, const std::string& selector) {

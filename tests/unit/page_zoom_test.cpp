@@ -45,7 +45,9 @@ class ZoomParseTest : public testing::TestWithParam<ParseRow> {};
 TEST_P(ZoomParseTest, KeptLevel) {
     const auto parsed = PageZoom::parseLevel(GetParam().text);
     ASSERT_EQ(parsed.has_value(), GetParam().level.has_value()) << GetParam().text;
-    if (parsed) EXPECT_DOUBLE_EQ(*parsed, *GetParam().level);
+    if (parsed) {
+        EXPECT_DOUBLE_EQ(*parsed, *GetParam().level);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,5 +1,8 @@
 #include "features/browser/browser_screen.h"
 
+#include <algorithm>
+
+#include "app/accessible_name.h"
 #include "app/icon_image.h"
 #include "core/completion.h"
 #include "core/embedded.h"
@@ -55,6 +58,14 @@ Glib::RefPtr<Gtk::SignalListItemFactory> ellipsizingItems(std::function<void(gui
     return factory;
 }
 
+// The first button under `root` that shows `icon`.
+Gtk::Button* buttonWithIcon(Gtk::Widget& root, const char* icon) {
+    if (auto* b = dynamic_cast<Gtk::Button*>(&root); b && b->get_icon_name() == icon) return b;
+    for (auto* c = root.get_first_child(); c; c = c->get_next_sibling())
+        if (auto* hit = buttonWithIcon(*c, icon)) return hit;
+    return nullptr;
+}
+
 void useEllipsizingItems(Gtk::DropDown& dd) { dd.set_factory(ellipsizingItems()); }
 
 void setItems(Glib::RefPtr<Gtk::StringList>& model, const std::vector<Glib::ustring>& items) {
@@ -72,6 +83,7 @@ BrowserScreen::BrowserScreen(AppContext& ctx, std::function<void(const std::stri
     content_.append(buildToolbar());
     content_.append(buildStatusRow());
     content_.append(buildWarningBar());
+    content_.append(buildFindBar());
 
     spinner_.set_size_request(32, 32);
     spinner_.set_halign(Gtk::Align::CENTER);
@@ -119,7 +131,7 @@ BrowserScreen::BrowserScreen(AppContext& ctx, std::function<void(const std::stri
     header->append(panelTitle_);
     auto* close = Gtk::make_managed<Gtk::Button>();
     close->set_icon_name("window-close-symbolic");
-    close->set_tooltip_text(_("Close"));
+    nameIconControl(*close, _("Close"));
     close->add_css_class("flat");
     close->signal_clicked().connect([this] { hidePanel(); });
     header->append(*close);
@@ -176,7 +188,7 @@ Gtk::Widget& BrowserScreen::buildFavoritesBar() {
     countryItems_ = Gtk::StringList::create(countries);
     countryPicker_.set_model(countryItems_);
     countryPicker_.set_size_request(170, -1);
-    countryPicker_.set_tooltip_text(_("Country"));
+    nameIconControl(countryPicker_, _("Country"));
     countryPicker_.property_selected().signal_changed().connect([this] {
         if (drawing_) return;
         auto i = countryPicker_.get_selected();
@@ -196,7 +208,7 @@ Gtk::Widget& BrowserScreen::buildFavoritesBar() {
         state_->run(state_->selectSite(siteUrls_[position]), "opening a site again");
     }));
     sitePicker_.set_hexpand(true);
-    sitePicker_.set_tooltip_text(_("Popular visa / arrival links"));
+    nameIconControl(sitePicker_, _("Popular visa / arrival links"));
     sitePicker_.property_selected().signal_changed().connect([this] {
         if (drawing_) return;
         auto i = sitePicker_.get_selected();
@@ -210,6 +222,7 @@ Gtk::Widget& BrowserScreen::buildFavoritesBar() {
     startupContent->append(*iconImage("non-starred-symbolic"));
     startupContent->append(*Gtk::make_managed<Gtk::Label>(_("Set startup")));
     setStartup_.set_child(*startupContent);
+    setStartup_.set_tooltip_text(_("Open this site at start"));
     setStartup_.add_css_class("pelmora-outlined");
     setStartup_.set_valign(Gtk::Align::END);
     setStartup_.signal_clicked().connect([this] { state_->run(state_->_saveLauncherDefaults(), "saving the startup bookmark"); });
@@ -222,7 +235,7 @@ Gtk::Widget& BrowserScreen::buildToolbar() {
     bar->add_css_class("pelmora-toolbar");
     auto iconButton = [&](Gtk::Button& b, const char* icon, const char* tip) {
         b.set_icon_name(icon);
-        b.set_tooltip_text(tip);
+        nameIconControl(b, tip);
         b.add_css_class("flat");
         b.set_valign(Gtk::Align::CENTER);
         bar->append(b);
@@ -232,9 +245,14 @@ Gtk::Widget& BrowserScreen::buildToolbar() {
     iconButton(forward_, "go-next-symbolic", _("Forward"));
     forward_.signal_clicked().connect([this] { state_->run(state_->goForward(), "going forward"); });
     iconButton(reload_, "view-refresh-symbolic", _("Reload"));
-    reload_.signal_clicked().connect([this] { state_->run(state_->reload(), "reloading"); });
+    reload_.signal_clicked().connect([this] {
+        // While a page loads the button is Stop.
+        if (state_->loading()) state_->stopLoading();
+        else state_->run(state_->reload(), "reloading");
+    });
 
     address_.set_placeholder_text(_("Search or enter address"));
+    nameIconControl(address_, _("Address"));
     address_.set_hexpand(true);
     address_.set_valign(Gtk::Align::CENTER);
     address_.set_input_purpose(Gtk::InputPurpose::URL);
@@ -254,7 +272,7 @@ Gtk::Widget& BrowserScreen::buildToolbar() {
     profileItems_ = Gtk::StringList::create({});
     profilePicker_.set_model(profileItems_);
     useEllipsizingItems(profilePicker_);
-    profilePicker_.set_tooltip_text(_("Profile"));
+    nameIconControl(profilePicker_, _("Profile"));
     profilePicker_.property_selected().signal_changed().connect([this] {
         if (drawing_) return;
         auto i = profilePicker_.get_selected();
@@ -328,6 +346,7 @@ Gtk::Widget& BrowserScreen::buildStatusRow() {
     debugBox->set_tooltip_text(_("Autofill debug"));
     debugBox->append(*Gtk::make_managed<Gtk::Label>(_("Debug")));
     debug_.set_valign(Gtk::Align::CENTER);
+    setAccessibleName(debug_, _("Autofill debug"));
     debug_.property_active().signal_changed().connect([this] {
         if (!drawing_) state_->setDebugEnabled(debug_.get_active());
     });
@@ -341,9 +360,8 @@ Gtk::Widget& BrowserScreen::buildStatusRow() {
     autofill_.set_child(*autofillContent);
     autofill_.add_css_class("pelmora-primary");
     autofill_.set_valign(Gtk::Align::CENTER);
-    autofill_.signal_clicked().connect([this] {
-        if (auto p = state_->activeProfile()) state_->run(state_->_autoFill(p), "autofill");
-    });
+    autofill_.set_tooltip_text(_("Fill the form on this page from the active profile"));
+    autofill_.signal_clicked().connect([this] { autofill(); });
     row->append(autofill_);
 
     fillAs_.set_label(_("Fill as"));
@@ -371,10 +389,107 @@ Gtk::Widget& BrowserScreen::buildWarningBar() {
     warningBar_.append(warningText_);
     openOfficial_.set_label(_("Open the official site"));
     openOfficial_.set_valign(Gtk::Align::CENTER);
+    // The tooltip is the official address, drawn with the warning.
     openOfficial_.signal_clicked().connect([this] { state_->run(state_->openOfficialSite(), "opening the official site"); });
     warningBar_.append(openOfficial_);
     warningBar_.set_visible(false);
     return warningBar_;
+}
+
+Gtk::Widget& BrowserScreen::buildFindBar() {
+    auto* row = Gtk::make_managed<Gtk::Box>(Gtk::Orientation::HORIZONTAL, 6);
+    // gtkmm 4.8's set_placeholder_text takes the search entry for a Gtk::Entry, which it is not.
+    findEntry_.set_property("placeholder-text", Glib::ustring(_("Find in page")));
+    setAccessibleName(findEntry_, _("Find in page"));
+    findEntry_.set_size_request(280, -1);
+    row->append(findEntry_);
+    findCount_.add_css_class("dim-label");
+    findCount_.set_width_chars(12);
+    findCount_.set_xalign(0);
+    findCount_.property_accessible_role() = Gtk::Accessible::Role::STATUS;
+    findPrevious_.set_icon_name("go-up-symbolic");
+    nameIconControl(findPrevious_, _("Previous match"));
+    findNext_.set_icon_name("go-down-symbolic");
+    nameIconControl(findNext_, _("Next match"));
+    row->append(findPrevious_);
+    row->append(findNext_);
+    row->append(findCount_);
+    findBar_.set_child(*row);
+    findBar_.connect_entry(findEntry_);
+    findBar_.set_show_close_button(true);
+    // GTK's own close button comes with neither a name nor a tooltip.
+    Gtk::Button* closeButton = buttonWithIcon(findBar_, "window-close-symbolic");
+    if (closeButton) nameIconControl(*closeButton, _("Close find bar"));
+
+    auto onTyped = [this] {
+        if (!drawing_) state_->findInPage().search(findEntry_.get_text());
+    };
+    auto onEnter = [this] { state_->findInPage().next(); };
+    // Before the entry: it would take Escape to empty itself and leave the bar open.
+    auto onKey = [this](guint key, guint, Gdk::ModifierType mods) {
+        if (key == GDK_KEY_Escape) {
+            state_->findInPage().close();
+            return true;
+        }
+        const bool enter = key == GDK_KEY_Return || key == GDK_KEY_KP_Enter || key == GDK_KEY_ISO_Enter;
+        if (!enter || (mods & Gdk::ModifierType::SHIFT_MASK) != Gdk::ModifierType::SHIFT_MASK) return false;
+        state_->findInPage().previous();
+        return true;
+    };
+    auto onEscape = [this] { state_->findInPage().close(); };
+    // The bar follows the search: GTK closing it (its close button) ends the search, and GTK
+    // opening it again under an ended search (a close button pressed from the keyboard) is undone.
+    auto onSearchMode = [this] {
+        if (drawing_) return;
+        if (!findBar_.get_search_mode()) state_->findInPage().close();
+        else if (!state_->findInPage().open()) findBar_.set_search_mode(false);
+    };
+    auto keys = Gtk::EventControllerKey::create();
+    keys->set_propagation_phase(Gtk::PropagationPhase::CAPTURE);
+    findEntry_.signal_search_changed().connect(onTyped);
+    findEntry_.signal_activate().connect(onEnter);
+    findEntry_.signal_stop_search().connect(onEscape);
+    keys->signal_key_pressed().connect(onKey, false);
+    findEntry_.add_controller(keys);
+    findNext_.signal_clicked().connect(onEnter);
+    findPrevious_.signal_clicked().connect([this] { state_->findInPage().previous(); });
+    findBar_.property_search_mode_enabled().signal_changed().connect(onSearchMode);
+    if (closeButton) closeButton->signal_clicked().connect(onEscape);
+    return findBar_;
+}
+
+void BrowserScreen::drawFindBar() {
+    const FindInPage& find = state_->findInPage();
+    if (findBar_.get_search_mode() != find.open()) findBar_.set_search_mode(find.open());
+    // A closed bar opens empty. An open one keeps what is typed: its search follows a moment later.
+    if (!find.open() && !findEntry_.get_text().empty()) findEntry_.set_text("");
+    findCount_.set_text(find.matchesLabel());
+    findPrevious_.set_sensitive(!find.text().empty());
+    findNext_.set_sensitive(!find.text().empty());
+}
+
+void BrowserScreen::drawLoading() {
+    address_.set_progress_fraction(state_->loading() ? std::clamp(state_->loadProgress(), 0.0, 1.0) : 0.0);
+    if (drawnLoading_ == state_->loading()) return;
+    drawnLoading_ = state_->loading();
+    reload_.set_icon_name(drawnLoading_ ? "process-stop-symbolic" : "view-refresh-symbolic");
+    nameIconControl(reload_, drawnLoading_ ? _("Stop") : _("Reload"));
+}
+
+void BrowserScreen::focusAddress() {
+    address_.grab_focus();
+    address_.select_region(0, -1);
+}
+
+void BrowserScreen::showFindBar() {
+    state_->findInPage().show();
+    findEntry_.grab_focus();
+    findEntry_.select_region(0, -1);
+}
+
+void BrowserScreen::autofill() {
+    if (!state_->autofillEnabled() || state_->autofillCommand().running()) return;
+    if (auto p = state_->activeProfile()) state_->run(state_->_autoFill(p), "autofill");
 }
 
 void BrowserScreen::drawPickers() {
@@ -446,6 +561,8 @@ void BrowserScreen::redraw() {
     debug_.set_active(state_->debugEnabled());
     drawFillRun();
     drawTrips();
+    drawLoading();
+    drawFindBar();
     const auto warning = state_->siteWarning();
     warningBar_.set_visible(warning.has_value());
     if (warning) {
@@ -454,6 +571,7 @@ void BrowserScreen::redraw() {
     }
     drawing_ = false;
     showWebViewIfReady();
+    drawn_.emit();
 }
 
 void BrowserScreen::drawFillRun() {
@@ -543,6 +661,10 @@ void BrowserScreen::showWebViewIfReady() {
          .onLoadStateChanged =
              [weak](PageLoadState page) {
                  if (auto s = weak.lock()) s->onLoadStateChanged(std::move(page));
+             },
+         .onFindMatches =
+             [weak](FindMatches found) {
+                 if (auto s = weak.lock()) s->findInPage().onMatches(found);
              }});
     creatingWebView_ = false;
     webView_ = Glib::wrap(raw);

@@ -19,6 +19,13 @@ public:
 
     BrowserScreenState& state() { return *state_; }
     void openUrl(const std::string& url) { state_->openUrl(url); }
+    // Keyboard commands that need the widgets: the address selected for typing, the find bar.
+    void focusAddress();
+    void showFindBar();
+    // "Autofill" with the active profile, when it is enabled.
+    void autofill();
+    // After every redraw: whatever follows the state (the window's actions) updates itself.
+    sigc::signal<void()>& signalDrawn() { return drawn_; }
 
     // BrowserView
     void redraw() override;
@@ -33,6 +40,9 @@ private:
     Gtk::Widget& buildToolbar();
     Gtk::Widget& buildStatusRow();
     Gtk::Widget& buildWarningBar();
+    Gtk::Widget& buildFindBar();
+    void drawLoading();
+    void drawFindBar();
     void drawPickers();
     void drawProfiles();
     void drawFillRun();
@@ -57,6 +67,11 @@ private:
     Gtk::ProgressBar fillProgress_;
     Gtk::Button stopFill_;
     Gtk::Entry address_;
+    bool drawnLoading_ = false;
+    Gtk::SearchBar findBar_;
+    Gtk::SearchEntry findEntry_;
+    Gtk::Label findCount_;
+    Gtk::Button findPrevious_, findNext_;
     std::string drawnAddress_;
     Gtk::Label profileLine_, statusLine_, validityLine_, tripLine_;
     Gtk::Switch debug_;
@@ -80,6 +95,7 @@ private:
     Gtk::Label panelTitle_;
     Gtk::TextView panelText_;
     std::function<void()> panelClosed_;
+    sigc::signal<void()> drawn_;
 };
 
 }  // namespace pelmora

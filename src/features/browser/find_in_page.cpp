@@ -1,13 +1,15 @@
 #include "features/browser/find_in_page.h"
 
+#include "core/i18n.h"
+
 namespace pelmora {
 
 std::string FindInPage::matchesLabel() const {
     if (!matches_) return {};
-    if (matches_->moreThanCounted) return "More than " + std::to_string(matches_->count) + " matches";
-    if (matches_->count == 0) return "No matches";
-    if (matches_->count == 1) return "1 match";
-    return std::to_string(matches_->count) + " matches";
+    const unsigned n = matches_->count;
+    if (matches_->moreThanCounted) return formatText(ngettext("More than %u match", "More than %u matches", n), n);
+    if (n == 0) return _("No matches");
+    return formatText(ngettext("%u match", "%u matches", n), n);
 }
 
 void FindInPage::show() {

@@ -1,5 +1,6 @@
 #include "features/profiles/profile_editor_screen.h"
 
+#include "app/accessible_name.h"
 #include "core/calendar.h"
 #include "core/i18n.h"
 #include "core/icao_countries.h"
@@ -177,6 +178,7 @@ Gtk::Widget& ProfileEditorScreen::buildCell(ProfileField field, const char* capt
     }
     cell.box->append(*top);
     cell.box->append(input);
+    setAccessibleName(input, caption);
     cell.input = &input;
     cell.message = Gtk::make_managed<Gtk::Label>();
     cell.message->set_name("message");
@@ -301,13 +303,14 @@ void ProfileEditorScreen::drawPhones() {
         entry->set_text(numbers[i]);
         entry->set_hexpand(true);
         entry->set_input_purpose(Gtk::InputPurpose::PHONE);
+        setAccessibleName(*entry, formatText(_("Phone number %zu"), i + 1));
         entry->set_activates_default(true);
         entry->signal_changed().connect([this, entry, i] { model_.setPhone(i, entry->get_text()); });
         row->append(*entry);
         auto button = [&](const char* icon, const char* tip, bool enabled, std::function<void()> act) {
             auto* b = Gtk::make_managed<Gtk::Button>();
             b->set_icon_name(icon);
-            b->set_tooltip_text(tip);
+            nameIconControl(*b, tip);
             b->add_css_class("flat");
             b->set_sensitive(enabled);
             // Redrawing removes this button: do it once the click has been handled.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/accessible_name.h"
 #include "app/icon_image.h"
 #include "core/i18n.h"
 
@@ -105,6 +106,7 @@ void ProfilesScreen::setupRow(const Glib::RefPtr<Gtk::ListItem>& item) {
     box->append(*text);
     auto* del = Gtk::make_managed<Gtk::Button>();
     del->set_icon_name("user-trash-symbolic");
+    nameIconControl(*del, _("Delete profile"));
     del->add_css_class("flat");
     del->set_valign(Gtk::Align::CENTER);
     // The item is rebound to other rows as the list scrolls: look the id up at the click.
