@@ -15,6 +15,9 @@ int main(int argc, char** argv) {
     unsetenv("LANGUAGE");  // English texts, whatever the developer's desktop speaks
     setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", 1);
     setenv("GSK_RENDERER", "cairo", 1);
+    // GTK's test accessibility backend: no AT-SPI bus, and the controls' accessible names are kept
+    // for the tests that check them ("none" drops them).
+    setenv("GTK_A11Y", "test", 1);
     pelmora::test::useFreshDataDir();
     testing::InitGoogleTest(&argc, argv);
     pelmora::test::initDisplayIfAsked(argc, argv);

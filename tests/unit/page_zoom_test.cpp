@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/completion.h"
 #include "features/browser/page_zoom.h"
 #include "support/browser_state_harness.h"
 
@@ -161,4 +162,61 @@ TEST(PageZoom, WithoutAWebViewNothingIsKept) {
     test::runTask(h.state->pageZoom().zoomIn());
     test::runTask(h.state->pageZoom().resetZoom());
     EXPECT_TRUE(h.kv->writeLog.empty());
+}
+
+namespace {
+
+// A store whose opens wait, while `gated`, until the test lets each one through.
+struct GatedStores : KeyValueStoreFactory {
+    std::shared_ptr<test::FakeKeyValueStore> inner = std::make_shared<test::FakeKeyValueStore>();
+    bool gated = false;
+    std::vector<Completion<void>> waiting;
+    Task<std::shared_ptr<KeyValueStore>> open() override {
+        if (gated) {
+            Completion<void> gate;
+            waiting.push_back(gate);
+            co_await gate;
+        }
+        co_return co_await inner->open();
+    }
+};
+
+}  // namespace
+
+// Two quick steps whose writes the store would finish in the other order: the level kept is
+// the one on screen.
+TEST(PageZoom, TheLastStepIsKeptWhateverOrderTheStoreFinishesIn) {
+    auto stores = std::make_shared<GatedStores>();
+    test::BrowserStateHarness h(kPage, stores);
+    auto web = std::make_shared<test::FakeWebViewController>();
+    test::runTask(h.state->onWebViewCreated(web));
+    web->url = kPage;
+    stores->gated = true;
+    h.state->run(h.state->pageZoom().zoomIn(), "zooming in");
+    h.state->run(h.state->pageZoom().zoomIn(), "zooming in");
+    EXPECT_DOUBLE_EQ(web->zoom, 1.2);
+    for (int round = 0; round < 3 && !stores->waiting.empty(); ++round) {
+        auto gates = std::exchange(stores->waiting, {});
+        for (auto it = gates.rbegin(); it != gates.rend(); ++it) it->resolve();
+        test::pumpFor(std::chrono::milliseconds(20));
+    }
+    EXPECT_EQ(stores->inner->entries[kKey], "1.20");
+}
+
+// The page's kept level, read from a slow store, must not undo a zoom the user made meanwhile.
+TEST(PageZoom, AZoomMadeWhileThePagesLevelIsReadStands) {
+    auto stores = std::make_shared<GatedStores>();
+    test::BrowserStateHarness h(kPage, stores);
+    auto web = std::make_shared<test::FakeWebViewController>();
+    test::runTask(h.state->onWebViewCreated(web));
+    web->url = kPage;
+    stores->gated = true;
+    h.state->run(h.state->pageZoom().onPageLoaded(web, kPage), "page load");
+    h.state->run(h.state->pageZoom().zoomIn(), "zooming in");
+    ASSERT_EQ(stores->waiting.size(), 2u);
+    stores->gated = false;
+    for (auto& gate : std::exchange(stores->waiting, {})) gate.resolve();
+    test::pumpFor(std::chrono::milliseconds(20));
+    EXPECT_DOUBLE_EQ(web->zoom, 1.1);
+    EXPECT_EQ(stores->inner->entries[kKey], "1.10");
 }

@@ -395,10 +395,12 @@ TEST(BrowserActionsWeb, CtrlQQuitsTheProgram) {
     std::string program = std::string(PELMORA_BINARY_DIR) + "/pelmora";
     // A bus of its own, with an unlocked keyring in a home of its own: a Pelmora that another
     // test started must not take this start over, and no keyring prompt may stand before the window.
-    const std::string home = "HOME=" + dataDir() + "/home";
+    const std::string home = dataDir() + "/home";
+    const std::string homeVar = "HOME=" + home, dataVar = "XDG_DATA_HOME=" + home + "/data",
+                      configVar = "XDG_CONFIG_HOME=" + home + "/config", cacheVar = "XDG_CACHE_HOME=" + home + "/cache";
     const std::string run = "mkdir -p \"$HOME\" && printf pw | gnome-keyring-daemon --unlock --components=secrets "
                             ">/dev/null && exec \"$0\" \"$1\"";
-    const char* argv[] = {"env", home.c_str(), "dbus-run-session", "--", "sh", "-c", run.c_str(),
+    const char* argv[] = {"env", homeVar.c_str(), dataVar.c_str(), configVar.c_str(), cacheVar.c_str(), "dbus-run-session", "--", "sh", "-c", run.c_str(),
                           program.c_str(), page.c_str(), nullptr};
     GError* err = nullptr;
     GSubprocess* proc = g_subprocess_newv(argv, G_SUBPROCESS_FLAGS_NONE, &err);

@@ -126,7 +126,9 @@ TEST(BrowserChromeWeb, AutofillShowsProgressAndStopsBetweenTwoFields) {
 
     auto* autofill = autofillButton(*s.screen);
     auto* stop = s.button("Stop");
-    auto bars = test::findWidgets<Gtk::ProgressBar>(*s.screen);
+    // The fill's own bar; the address bar draws the page's loading progress with one of its own.
+    auto bars = test::findWidgets<Gtk::ProgressBar>(
+        *s.screen, [](Gtk::ProgressBar& b) { return !GTK_IS_ENTRY(b.get_parent()->gobj()); });
     ASSERT_NE(autofill, nullptr);
     ASSERT_NE(stop, nullptr);
     ASSERT_EQ(bars.size(), 1u);

@@ -57,18 +57,34 @@ Task<void> PageZoom::resetZoom() { co_await setAndKeep(1.0); }
 Task<void> PageZoom::setAndKeep(double level) {
     auto controller = screen_.webViewController();
     if (!controller) co_return;
+    ++changes_;
     controller->setZoomLevel(level);
     // The page on screen, not the address bar: the bar may hold a typed address.
     const std::string host = hostOf(controller->currentUrl().value_or(""));
     if (host.empty()) co_return;
-    auto store = co_await stores_->open();
-    // The page's own size needs no entry.
-    if (std::abs(level - 1.0) < kSameLevel) co_await store->remove(keyFor(host));
-    else co_await store->setString(keyFor(host), levelText(level));
+    toKeep_[host] = level;
+    if (keeping_) co_return;  // the writer under way takes this one too
+    keeping_ = true;
+    try {
+        while (!toKeep_.empty()) {
+            const auto [h, l] = *toKeep_.begin();
+            toKeep_.erase(toKeep_.begin());
+            auto store = co_await stores_->open();
+            // The page's own size needs no entry.
+            if (std::abs(l - 1.0) < kSameLevel) co_await store->remove(keyFor(h));
+            else co_await store->setString(keyFor(h), levelText(l));
+        }
+    } catch (...) {
+        keeping_ = false;
+        toKeep_.clear();
+        throw;
+    }
+    keeping_ = false;
 }
 
 Task<void> PageZoom::onPageLoaded(std::shared_ptr<WebViewController> controller, std::string url) {
     const std::string host = hostOf(url);
+    const unsigned changesBefore = changes_;
     double level = 1.0;
     if (!host.empty()) {
         try {
@@ -80,8 +96,9 @@ Task<void> PageZoom::onPageLoaded(std::shared_ptr<WebViewController> controller,
             std::fprintf(stderr, "pelmora: zoom for %s not read: %s\n", host.c_str(), e.what());
         }
     }
-    // Another site may have opened while the store was read: its own load sets its level.
-    if (hostOf(controller->currentUrl().value_or("")) != host) co_return;
+    // Another site may have opened while the store was read (its own load sets its level), or
+    // the user zoomed this page meanwhile.
+    if (hostOf(controller->currentUrl().value_or("")) != host || changes_ != changesBefore) co_return;
     controller->setZoomLevel(level);
 }
 

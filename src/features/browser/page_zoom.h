@@ -1,4 +1,5 @@
 #pragma once
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -33,6 +34,12 @@ private:
 
     BrowserScreenContext& screen_;
     std::shared_ptr<KeyValueStoreFactory> stores_;
+    // Levels still to write, by host. One writer at a time, so the last level chosen is the one
+    // kept whatever order the store finishes its writes in.
+    std::map<std::string, double> toKeep_;
+    bool keeping_ = false;
+    // Counts the user's zoom changes: a page's kept level read meanwhile does not undo one.
+    unsigned changes_ = 0;
 };
 
 }  // namespace pelmora
