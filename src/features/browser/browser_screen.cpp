@@ -287,6 +287,7 @@ Gtk::Widget& BrowserScreen::buildToolbar() {
     tripPicker_.set_model(tripItems_);
     useEllipsizingItems(tripPicker_);
     tripPicker_.set_tooltip_text(_("Trip: its travel and accommodation answers go with every fill"));
+    setAccessibleName(tripPicker_, _("Trip"));
     tripPicker_.property_selected().signal_changed().connect([this] {
         if (drawing_) return;
         const auto i = tripPicker_.get_selected();
