@@ -41,7 +41,7 @@ std::string shortcutsUi() {
         if (s.section != section) {
             if (!section.empty()) ui += "</object></child>";
             section = s.section;
-            ui += "<child><object class=\"GtkShortcutsGroup\"><property name=\"title\">" + escaped(section) +
+            ui += "<child><object class=\"GtkShortcutsGroup\"><property name=\"title\">" + escaped(_(section.c_str())) +
                   "</property>";
         }
         ui += "<child><object class=\"GtkShortcutsShortcut\"><property name=\"title\">" + escaped(_(s.title.c_str())) +
