@@ -43,10 +43,11 @@ TEST(InterfaceLanguage, IsEnglishAgainOnceTheTestsLanguageEnds) {
     EXPECT_STREQ(_("Main menu"), "Main menu");
 }
 
-// A copy of the source tree's po/ folder, changed by one row's fault, checked by po/translations.
+// A copy of the source tree's po/ and marked sources, changed by one row's fault, checked by
+// po/translations.
 struct CheckRow {
     const char* name;
-    std::function<void(const fs::path& po)> spoil;
+    std::function<void(const fs::path& root)> spoil;
     bool passes;
 };
 
@@ -71,8 +72,9 @@ TEST_P(TranslationsCheck, FailsOnAnIncompleteOrBrokenCatalogue) {
     const fs::path root = fs::path(testing::TempDir()) / ("pelmora-po-" + std::string(GetParam().name));
     fs::remove_all(root);
     fs::create_directories(root);
-    fs::copy(fs::path(PELMORA_SOURCE_DIR) / "po", root / "po", fs::copy_options::recursive);
-    GetParam().spoil(root / "po");
+    for (const char* dir : {"po", "src", "host"})
+        fs::copy(fs::path(PELMORA_SOURCE_DIR) / dir, root / dir, fs::copy_options::recursive);
+    GetParam().spoil(root);
     if (HasFatalFailure()) return;
 
     const std::string script = PELMORA_SOURCE_DIR "/po/translations";
@@ -93,23 +95,33 @@ INSTANTIATE_TEST_SUITE_P(
     Rows, TranslationsCheck,
     testing::Values(
         CheckRow{"AsCommitted", [](const fs::path&) {}, true},
+        CheckRow{"TextNotExtracted",
+                 [](const fs::path& root) {
+                     replaceIn(root / "host/main_window.cpp", "_(\"Main menu\")", "_(\"The main menu\")");
+                 },
+                 false},
+        CheckRow{"MarkingSourceNotListed",
+                 [](const fs::path& root) {
+                     writeText(root / "src/app/extra.cpp", "const char* t() { return _(\"Main menu\"); }\n");
+                 },
+                 false},
         CheckRow{"TextMissingFromALanguage",
-                 [](const fs::path& po) { replaceIn(po / "zh_CN.po", "msgid \"Main menu\"", "msgid \"Main window\""); },
+                 [](const fs::path& root) {
+                     replaceIn(root / "po/zh_CN.po", "msgid \"Main menu\"", "msgid \"Main window\"");
+                 },
                  false},
         CheckRow{"TextLeftUntranslated",
-                 [](const fs::path& po) { replaceIn(po / "th.po", kEntry + "เมนูหลัก\"", kEntry + "\""); }, false},
-        CheckRow{"FuzzyTranslation", [](const fs::path& po) { replaceIn(po / "th.po", kEntry, "#, fuzzy\n" + kEntry); },
-                 false},
+                 [](const fs::path& root) { replaceIn(root / "po/th.po", kEntry + "เมนูหลัก\"", kEntry + "\""); }, false},
+        CheckRow{"FuzzyTranslation",
+                 [](const fs::path& root) { replaceIn(root / "po/th.po", kEntry, "#, fuzzy\n" + kEntry); }, false},
         CheckRow{"FormatMismatch",
-                 [](const fs::path& po) {
-                     const std::string added = "\n#, c-format\nmsgid \"%d left\"\nmsgstr \"";
-                     writeText(po / "pelmora.pot", readText(po / "pelmora.pot") + added + "\"\n");
-                     writeText(po / "zh_CN.po", readText(po / "zh_CN.po") + added + "剩余 %d\"\n");
-                     writeText(po / "th.po", readText(po / "th.po") + added + "เหลือ %s\"\n");
+                 [](const fs::path& root) {
+                     replaceIn(root / "po/th.po", "msgstr \"บันทึก %s แล้ว\"", "msgstr \"บันทึก %d แล้ว\"");
                  },
                  false},
         CheckRow{"LanguageWithoutCatalogue",
-                 [](const fs::path& po) { writeText(po / "LINGUAS", readText(po / "LINGUAS") + "ms\n"); }, false}),
+                 [](const fs::path& root) { writeText(root / "po/LINGUAS", readText(root / "po/LINGUAS") + "ms\n"); },
+                 false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
