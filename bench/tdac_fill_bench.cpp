@@ -11,6 +11,7 @@
 #include "bench_support.h"
 #include "core/site_hosts.h"
 #include "features/browser/autofill/autofill_engine.h"
+#include "support/sample_trip.h"
 
 using namespace pelmora;
 using namespace pelmora::bench;
@@ -68,34 +69,6 @@ constexpr const char* kSplitPauses = R"JS((() => {
   return true;
 })())JS";
 
-PassportProfile wholeCardTraveller() {
-    PassportProfile p = seedProfile();
-    p.occupation = "ACCOUNTANT";
-    p.email = "mariven.k@example.cn";
-    p.cityOfResidence = "SHANGHAI";
-    p.phoneNumbers = std::make_shared<const std::vector<std::string>>(std::vector<std::string>{"+86 138 0013 8000"});
-    return p;
-}
-
-Trip wholeCardTrip() {
-    Trip t;
-    t.name = "Bangkok";
-    t.arrivalDate = "2026-12-17";
-    t.departureDate = "2026-12-28";
-    t.countryBoarded = "SGP";
-    t.purpose = "HOLIDAY";
-    t.travelMode = "AIR";
-    t.transportMode = "COMMERCIAL FLIGHT";
-    t.flightNo = "TG404";
-    t.accommodationType = "HOTEL";
-    t.province = "Bangkok";
-    t.district = "Pathum Wan";
-    t.subDistrict = "Lumphini";
-    t.postCode = "10330";
-    t.address = "88 Witthayu Road";
-    return t;
-}
-
 void BM_TdacFillWholeCard(benchmark::State& state) {
     const std::string html = readFile(std::string(PELMORA_SOURCE_DIR) + "/tests/fixtures/pages/tdac_full_card.html");
     const std::string address = std::string("https://") + hosts::kTdac + "/arrival-card/";
@@ -108,8 +81,8 @@ void BM_TdacFillWholeCard(benchmark::State& state) {
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
         AutofillEngine engine;
-        FillRunResult r =
-            run(engine.fill(controller, false, wholeCardTraveller(), *Url::parse(address), nullptr, wholeCardTrip()));
+        FillRunResult r = run(
+            engine.fill(controller, false, test::chineseTraveller(), *Url::parse(address), nullptr, test::bangkokTrip()));
         const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         state.SetIterationTime(ms / 1000.0);
         state.PauseTiming();

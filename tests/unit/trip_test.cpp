@@ -9,39 +9,19 @@
 #include "support/data_files.h"
 #include "support/fakes.h"
 #include "support/run_loop.h"
+#include "support/sample_trip.h"
 #include "support/test_env.h"
 
 using namespace pelmora;
 using Kind = FieldMessage::Kind;
 using TF = TripField;
+using test::bangkokTrip;
 
 namespace {
 
 constexpr std::chrono::year_month_day kToday{std::chrono::year{2026}, std::chrono::month{12}, std::chrono::day{15}};
 
-Trip bangkokTrip() {
-    Trip t;
-    t.id = "trip-1";
-    t.name = "Bangkok, December";
-    t.arrivalDate = "2026-12-17";
-    t.departureDate = "2026-12-28";
-    t.countryBoarded = "SGP";
-    t.purpose = "HOLIDAY";
-    t.travelMode = "AIR";
-    t.transportMode = "COMMERCIAL FLIGHT";
-    t.flightNo = "TG404";
-    t.accommodationType = "HOTEL";
-    t.province = "Bangkok";
-    t.district = "Pathum Wan";
-    t.subDistrict = "Lumphini";
-    t.postCode = "10330";
-    t.address = "88 Witthayu Road";
-    t.recentCountries = {"SGP", "MYS"};
-    t.travellers = {"seed-1", "p-2", "p-3"};
-    return t;
-}
-
-const std::vector<std::string> kProfiles{"seed-1", "p-2", "p-3"};
+const std::vector<std::string> kProfiles{"seed-1", "gb-1", "jp-1"};
 
 }  // namespace
 
@@ -52,7 +32,7 @@ TEST(TripJson, RoundTripsEveryField) {
     EXPECT_EQ(tripToJson(back).dump(), text);
     EXPECT_EQ(back.subDistrict, "Lumphini");
     EXPECT_EQ(back.recentCountries, (std::vector<std::string>{"SGP", "MYS"}));
-    EXPECT_EQ(back.travellers, (std::vector<std::string>{"seed-1", "p-2", "p-3"}));
+    EXPECT_EQ(back.travellers, (std::vector<std::string>{"seed-1", "gb-1", "jp-1"}));
 }
 
 TEST(TripJson, AbsentFieldsStayEmpty) {
@@ -162,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
                       {TF::travellers, Kind::Error, "A traveller's profile was removed: take it out of the trip"}}},
         TripCheckRow{"no_traveller", [](Trip& t) { t.travellers.clear(); },
                      {{TF::travellers, Kind::Error, "Add at least one traveller"}}},
-        TripCheckRow{"traveller_twice", [](Trip& t) { t.travellers = {"seed-1", "p-2", "seed-1"}; },
+        TripCheckRow{"traveller_twice", [](Trip& t) { t.travellers = {"seed-1", "gb-1", "seed-1"}; },
                      {{TF::travellers, Kind::Error, "Each traveller goes in a trip once"}}},
         TripCheckRow{"traveller_removed", [](Trip& t) { t.travellers = {"seed-1", "gone"}; },
                      {{TF::travellers, Kind::Error, "A traveller's profile was removed: take it out of the trip"}}},
@@ -231,8 +211,8 @@ TEST(TripRepository, AddsReplacesRemovesAndForgetsRemovedTravellers) {
     EXPECT_FALSE(repo.save(unknown));
     EXPECT_EQ(repo.list()->size(), 1u);
 
-    repo.forgetTraveller("p-2");
-    EXPECT_EQ(repo.list()->front()->travellers, (std::vector<std::string>{"seed-1", "p-3"}));
+    repo.forgetTraveller("gb-1");
+    EXPECT_EQ(repo.list()->front()->travellers, (std::vector<std::string>{"seed-1", "jp-1"}));
     const int counted = changes;
     repo.forgetTraveller("nobody");
     repo.remove("no-such-trip");

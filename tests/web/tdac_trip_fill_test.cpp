@@ -5,79 +5,17 @@
 
 #include "core/site_hosts.h"
 #include "features/browser/autofill/autofill_engine.h"
+#include "support/sample_trip.h"
 #include "support/test_env.h"
 #include "support/web_fixture.h"
 
 using namespace pelmora;
 using nlohmann::json;
+using namespace pelmora::test;
 
 namespace {
 
 const std::string kAddress = std::string("https://") + hosts::kTdac + "/arrival-card/#clock=50";
-
-PassportProfile chineseTraveller() {
-    PassportProfile p = seedProfile();
-    p.occupation = "ACCOUNTANT";
-    p.email = "mariven.k@example.cn";
-    p.cityOfResidence = "SHANGHAI";
-    p.phoneNumbers = std::make_shared<const std::vector<std::string>>(std::vector<std::string>{"+86 138 0013 8000"});
-    return p;
-}
-
-PassportProfile britishTraveller() {
-    PassportProfile p;
-    p.id = "gb-1";
-    p.passportNo = "533401872";
-    p.issuingCountry = "GBR";
-    p.nationality = "BRITISH";
-    p.firstName = "OLIVER JAMES";
-    p.lastName = "HARGREAVE";
-    p.gender = "Male";
-    p.dateOfBirth = "1985-11-04";
-    p.countryOfResidence = "SGP";
-    p.cityOfResidence = "SINGAPORE";
-    p.occupation = "ENGINEER";
-    p.email = "o.hargreave@example.co.uk";
-    p.phoneNumbers = std::make_shared<const std::vector<std::string>>(std::vector<std::string>{"+44 7700 900123"});
-    return p;
-}
-
-// No e-mail, no city and a number without a code: those keys are left out, not failed.
-PassportProfile japaneseTraveller() {
-    PassportProfile p;
-    p.id = "jp-1";
-    p.passportNo = "TR7730215";
-    p.issuingCountry = "JPN";
-    p.nationality = "JAPANESE";
-    p.firstName = "HARUKA";
-    p.lastName = "MORISAWA";
-    p.gender = "Female";
-    p.dateOfBirth = "2001-07-09";
-    p.occupation = "STUDENT";
-    p.phoneNumbers = std::make_shared<const std::vector<std::string>>(std::vector<std::string>{"0901234567"});
-    return p;
-}
-
-Trip bangkokTrip() {
-    Trip t;
-    t.id = "trip-1";
-    t.name = "Bangkok";
-    t.arrivalDate = "2026-12-17";
-    t.departureDate = "2026-12-28";
-    t.countryBoarded = "SGP";
-    t.purpose = "HOLIDAY";
-    t.travelMode = "AIR";
-    t.transportMode = "COMMERCIAL FLIGHT";
-    t.flightNo = "TG404";
-    t.accommodationType = "HOTEL";
-    t.province = "Bangkok";
-    t.district = "Pathum Wan";
-    t.subDistrict = "Lumphini";
-    t.postCode = "10330";
-    t.address = "88 Witthayu Road";
-    t.travellers = {"seed-1", "gb-1", "jp-1"};
-    return t;
-}
 
 const std::vector<std::string> kTripKeys{"arrivalDate", "countryBoarded", "purpose", "travelMode", "transportMode",
                                          "flightNo", "departureDate", "accommodationType", "province", "district",
