@@ -135,3 +135,38 @@ TEST(TdacPhoneMessage, LeftScreenStillStoresButSetsNoStatus) {
     EXPECT_EQ(h.phonesOf("seed-1"), std::vector<std::string>{"0812345678"});
     EXPECT_EQ(h.state->status(), "Ready");
 }
+
+// Who gets the number: the traveller last filled on the arrival card's host, else the active profile.
+struct OwnerRow {
+    const char* name;
+    std::string filledOn;  // where the other traveller was filled; empty: nowhere
+    bool removeThem;       // their profile is removed before the number comes
+    bool theirs;
+};
+class TdacPhoneOwner : public ::testing::TestWithParam<OwnerRow> {};
+
+TEST_P(TdacPhoneOwner, IsWhoThePageWasLastFilledAs) {
+    test::BrowserStateHarness h(kArrival);
+    PassportProfile other = seedProfile();
+    other.id.clear();
+    other.passportNo = "533401872";
+    h.scope.profilesProvider().add(other);
+    std::string otherId;
+    for (const auto& p : *h.scope.profilesProvider().get())
+        if (p->passportNo == "533401872") otherId = p->id;
+    if (!GetParam().filledOn.empty()) h.state->groupFill().markFilled(otherId, GetParam().filledOn);
+    if (GetParam().removeThem) test::runTask(h.scope.profilesProvider().removeWithData(otherId));
+    h.state->tdacPhoneCapture().onMessage({json{{"phone", "0812345678"}, {"url", kArrival}}});
+    const std::vector<std::string> number{"0812345678"}, none;
+    EXPECT_EQ(h.phonesOf(otherId), GetParam().theirs ? number : none);
+    EXPECT_EQ(h.phonesOf("seed-1"), GetParam().theirs ? none : number);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, TdacPhoneOwner,
+    ::testing::Values(OwnerRow{"FilledOnThisCard", kArrival, false, true},
+                      OwnerRow{"FilledOnAnotherStepOfTheCard", "https://" + kTdac + "/arrival-card/#/trip", false, true},
+                      OwnerRow{"FilledOnAnotherSite", std::string("https://") + hosts::kTm30 + "/", false, false},
+                      OwnerRow{"NobodyFilled", "", false, false},
+                      OwnerRow{"FilledThenRemoved", kArrival, true, false}),
+    [](const auto& info) { return std::string(info.param.name); });

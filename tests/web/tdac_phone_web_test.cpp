@@ -4,6 +4,7 @@
 #include "support/browser_state_harness.h"
 #include "support/message_recording_controller.h"
 #include "support/real_input.h"
+#include "support/sample_trip.h"
 #include "support/test_env.h"
 #include "support/web_fixture.h"
 
@@ -20,11 +21,11 @@ struct TdacPage {
     test::WebFixture web;
     test::BrowserStateHarness screen{kArrival};
 
-    explicit TdacPage(const std::string& address = kArrival) {
+    explicit TdacPage(const std::string& address = kArrival, const char* fixture = "pages/tdac_contact_step.html") {
         // The screen registers its page-message handlers as it does for its own web view.
         recorder = std::make_shared<test::MessageRecordingController>(web.controller);
         test::runTask(screen.state->onWebViewCreated(recorder));
-        EXPECT_TRUE(web.loadHtml(test::readFixture("pages/tdac_contact_step.html"), address));
+        EXPECT_TRUE(web.loadHtml(test::readFixture(fixture), address));
         test::runTask(screen.state->tdacPhoneCapture()._injectTdacPhoneSubmitHook(recorder, address));
     }
     // Types into the page's fields from the page's own world.
@@ -182,4 +183,33 @@ TEST(TdacPhoneHook, OversizedMessagesAreDroppedBeforeTheyAreRead) {
     post(100);
     ASSERT_TRUE(test::pumpUntil([&] { return !page.phoneMessages().empty(); }, 5s));
     EXPECT_EQ(page.phones(), std::vector<std::string>{"0812345678"});
+}
+
+// An agent fills a group's card "as" another traveller while their own profile is active: the
+// number submitted is that traveller's. Without a fill on the page it stays the active profile's.
+TEST(TdacPhoneHook, OnAGroupsCardTheNumberGoesToTheTravellerTheCardWasFilledAs) {
+    const std::string address = std::string("https://") + hosts::kTdac + "/arrival-card/#clock=50";
+    TdacPage page(address, "pages/tdac_full_card.html");
+    auto& scope = page.screen.scope;
+    scope.profilesProvider().add(test::britishTraveller());
+    std::string oliver;
+    for (const auto& p : *scope.profilesProvider().get())
+        if (p->passportNo == "533401872") oliver = p->id;
+    Trip trip = test::bangkokTrip();
+    trip.id.clear();  // a new trip
+    trip.travellers = {"seed-1", oliver};
+    const TripPtr saved = scope.tripsProvider().save(trip);
+    ASSERT_TRUE(saved);
+    scope.activeTripIdProvider().set(saved->id);
+    ASSERT_EQ(page.screen.state->activeProfileId(), "seed-1");
+
+    test::runTask(page.screen.state->_fillAs(oliver));
+    ASSERT_EQ(page.screen.state->groupFill().statusLine(), "Trip Bangkok: 1 of 2 travellers filled on this page");
+    page.type("mat-input-12", "7700 900456");  // the traveller corrects the number before sending
+    page.click("submit");
+    ASSERT_TRUE(test::pumpUntil([&] { return !page.phoneMessages().empty(); }, 5s));
+    test::pumpFor(100ms);
+    EXPECT_EQ(page.screen.phonesOf(oliver), (std::vector<std::string>{"+44 7700 900123", "7700 900456"}));
+    EXPECT_TRUE(page.phones().empty()) << "the active profile is untouched";
+    EXPECT_EQ(page.screen.state->status(), "Saved TDAC phone to OLIVER JAMES HARGREAVE");
 }

@@ -47,6 +47,7 @@ BrowserScreenState::BrowserScreenState(StateScope& scope, PlatformServices& plat
         groupFill_.markFilled(id, page);
     };
     downloads_.setOwner([this] { return groupFill_.receiptOwner(currentUri_); });
+    tdacPhoneCapture_.setOwner([this](const Url& page) { return groupFill_.receiptOwner(page); });
 }
 
 Task<void> BrowserScreenState::_fillAs(std::string profileId) {

@@ -50,12 +50,20 @@ Task<void> TdacPhoneCapture::_injectTdacPhoneSubmitHook(std::shared_ptr<WebViewC
 }
 
 Task<void> TdacPhoneCapture::_onTdacPhoneSubmitted(std::string phone, std::string pageUrl) {
-    auto profileId = screen_.activeProfileId();
-    if (!profileId) co_return;
     std::string number = trim(phone);
     if (!_looksLikePhoneNumber(number)) co_return;
     auto url = Url::parse(pageUrl);
     if (!url || !_looksLikeTdacArrival(*url)) co_return;
+    // On a group's form the number typed is the traveller's just filled, not the active profile's.
+    if (ProfilePtr filledAs = owner_ ? owner_(*url) : nullptr) {
+        screen_.scope().profilesProvider().addPhoneNumber(filledAs->id, number);
+        if (screen_.shown())
+            screen_.setStatus(
+                formatText(_("Saved TDAC phone to %s"), (filledAs->firstName + " " + filledAs->lastName).c_str()));
+        co_return;
+    }
+    auto profileId = screen_.activeProfileId();
+    if (!profileId) co_return;
     screen_.scope().profilesProvider().addPhoneNumber(*profileId, number);
     if (screen_.shown()) screen_.setStatus(_("Saved TDAC phone to current profile"));
 }

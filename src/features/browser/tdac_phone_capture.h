@@ -1,17 +1,23 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "features/browser/page_feature.h"
+#include "features/profiles/profile.h"
 
 namespace pelmora {
 
 // On TDAC arrival-card pages a hook posts the phone number the traveller submits to
-// "pelmoraTdacPhoneSubmit"; the number is added to the active profile.
+// "pelmoraTdacPhoneSubmit"; the number is added to the traveller the page was last filled as,
+// or to the active profile when nobody was.
 class TdacPhoneCapture : public PageFeature {
 public:
     explicit TdacPhoneCapture(BrowserScreenContext& screen) : screen_(screen) {}
+
+    // Who was filled last on the page the number came from, if anyone ("Fill as …" on a trip).
+    void setOwner(std::function<ProfilePtr(const Url& page)> owner) { owner_ = std::move(owner); }
 
     const char* messageHandler() const override { return "pelmoraTdacPhoneSubmit"; }
     void onMessage(const std::vector<nlohmann::json>& args) override;
@@ -26,6 +32,7 @@ public:
 
 private:
     BrowserScreenContext& screen_;
+    std::function<ProfilePtr(const Url&)> owner_;
 };
 
 }  // namespace pelmora
