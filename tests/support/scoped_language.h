@@ -10,6 +10,10 @@
 
 #include "core/i18n.h"
 
+// glibc's counter of catalogue changes: gettext keeps what it looked up until it moves, and a
+// change of LANGUAGE alone does not move it.
+extern "C" int _nl_msg_cat_cntr;
+
 namespace pelmora::test {
 
 class ScopedLanguage {
@@ -19,11 +23,13 @@ public:
         if (const char* l = setlocale(LC_ALL, nullptr)) locale_ = l;
         g_setenv("LANGUAGE", language, TRUE);
         initTranslations(PELMORA_BINARY_DIR "/locale");
+        ++_nl_msg_cat_cntr;
     }
     ~ScopedLanguage() {
         if (language_) g_setenv("LANGUAGE", language_->c_str(), TRUE);
         else g_unsetenv("LANGUAGE");
-        setlocale(LC_ALL, locale_.c_str());  // also drops gettext's cache of the texts it looked up
+        setlocale(LC_ALL, locale_.c_str());
+        ++_nl_msg_cat_cntr;
     }
     ScopedLanguage(const ScopedLanguage&) = delete;
     ScopedLanguage& operator=(const ScopedLanguage&) = delete;
