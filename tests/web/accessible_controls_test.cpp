@@ -5,6 +5,7 @@
 
 #include "features/profiles/profile_editor_screen.h"
 #include "features/profiles/profiles_screen.h"
+#include "features/trips/trips_screen.h"
 #include "support/real_browser_screen.h"
 
 using namespace pelmora;
@@ -96,6 +97,22 @@ TEST(AccessibleControls, TheProfileEditorNamesEveryControl) {
     test::pumpFor(300ms);
     const auto faults = unnamedControls(editor);
     EXPECT_TRUE(faults.empty()) << joined(faults);
+}
+
+TEST(AccessibleControls, TheTripsScreenNamesEveryControl) {
+    AppContext ctx;
+    ctx.state.overrideRepository(std::make_shared<InMemoryProfileRepository>());
+    ctx.state.profilesProvider().add(seedProfile());
+    Gtk::Window window;
+    auto* screen = Gtk::make_managed<TripsScreen>(ctx, [](const std::string&) {});
+    window.set_default_size(1100, 800);
+    window.set_child(*screen);
+    window.present();
+    test::pumpFor(300ms);
+    ASSERT_FALSE(test::findWidgets<Gtk::Entry>(*screen, test::shownOnScreen).empty()) << "no editor was drawn";
+    const auto faults = unnamedControls(*screen);
+    EXPECT_TRUE(faults.empty()) << joined(faults);
+    window.unset_child();
 }
 
 // Tab goes through the toolbar left to right, as it is drawn.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/accessible_name.h"
 #include "app/country_picker.h"
 #include "core/calendar.h"
 #include "core/i18n.h"
@@ -180,6 +181,7 @@ Gtk::Widget& TripsScreen::cell(TripField field, const char* caption, Gtk::Widget
     box->set_name("cell-" + std::string(tripFieldName(field)));
     box->append(captionLabel(caption));
     box->append(input);
+    setAccessibleName(input, caption);  // the caption above is not tied to the control for a screen reader
     auto* message = Gtk::make_managed<Gtk::Label>();
     message->set_name("message");
     message->set_xalign(0);
