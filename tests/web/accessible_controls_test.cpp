@@ -58,6 +58,19 @@ std::string joined(const std::vector<std::string>& lines) {
     return out;
 }
 
+// A screen drawn in a window of its own until the test ends.
+struct ScreenInWindow {
+    Gtk::Window window;
+    Gtk::Widget* screen;
+    explicit ScreenInWindow(Gtk::Widget* s) : screen(s) {
+        window.set_default_size(1100, 800);
+        window.set_child(*screen);
+        window.present();
+        test::pumpFor(300ms);
+    }
+    ~ScreenInWindow() { window.unset_child(); }
+};
+
 }  // namespace
 
 TEST(AccessibleControls, TheBrowserScreenNamesEveryControl) {
@@ -74,17 +87,11 @@ TEST(AccessibleControls, TheBrowserScreenNamesEveryControl) {
 TEST(AccessibleControls, TheProfilesScreenNamesEveryControl) {
     AppContext ctx;
     ctx.state.profilesProvider().add(seedProfile());
-    Gtk::Window window;
-    auto* screen = Gtk::make_managed<ProfilesScreen>(ctx, [](const std::string&) {});
-    window.set_default_size(900, 700);
-    window.set_child(*screen);
-    window.present();
-    test::pumpFor(300ms);
-    ASSERT_FALSE(test::findWidgets<Gtk::Button>(*screen, [](Gtk::Button& b) { return !hasText(b); }).empty())
+    ScreenInWindow shown(Gtk::make_managed<ProfilesScreen>(ctx, [](const std::string&) {}));
+    ASSERT_FALSE(test::findWidgets<Gtk::Button>(*shown.screen, [](Gtk::Button& b) { return !hasText(b); }).empty())
         << "no row was drawn";
-    const auto faults = unnamedControls(*screen);
+    const auto faults = unnamedControls(*shown.screen);
     EXPECT_TRUE(faults.empty()) << joined(faults);
-    window.unset_child();
 }
 
 TEST(AccessibleControls, TheProfileEditorNamesEveryControl) {
@@ -103,16 +110,10 @@ TEST(AccessibleControls, TheTripsScreenNamesEveryControl) {
     AppContext ctx;
     ctx.state.overrideRepository(std::make_shared<InMemoryProfileRepository>());
     ctx.state.profilesProvider().add(seedProfile());
-    Gtk::Window window;
-    auto* screen = Gtk::make_managed<TripsScreen>(ctx, [](const std::string&) {});
-    window.set_default_size(1100, 800);
-    window.set_child(*screen);
-    window.present();
-    test::pumpFor(300ms);
-    ASSERT_FALSE(test::findWidgets<Gtk::Entry>(*screen, test::shownOnScreen).empty()) << "no editor was drawn";
-    const auto faults = unnamedControls(*screen);
+    ScreenInWindow shown(Gtk::make_managed<TripsScreen>(ctx, [](const std::string&) {}));
+    ASSERT_FALSE(test::findWidgets<Gtk::Entry>(*shown.screen, test::shownOnScreen).empty()) << "no editor was drawn";
+    const auto faults = unnamedControls(*shown.screen);
     EXPECT_TRUE(faults.empty()) << joined(faults);
-    window.unset_child();
 }
 
 // Tab goes through the toolbar left to right, as it is drawn.
