@@ -140,6 +140,11 @@ TEST_P(ArrivalCardFill, AGroupOfThreeFillsThePagesModel) {
         EXPECT_FALSE(result.refusal);
         ASSERT_FALSE(result.dataResults().empty());
         for (const auto& r : result.dataResults()) EXPECT_TRUE(r.ok) << r.key << " " << r.note.value_or("-");
+        // TDAC's script fills the card, but the debug log names the card.
+        const auto debug = result.debugResults();
+        ASSERT_FALSE(debug.empty());
+        EXPECT_EQ(debug.front().note, row.site + ":start");
+        for (const auto& d : debug) EXPECT_EQ(d.note.value_or("").rfind(row.site + ":", 0), 0u) << d.note.value_or("-");
     }
     const json model = web.eval(std::string("window.") + row.modelName).value_or(json::object());
     ASSERT_EQ(model["travellers"].size(), 3u);

@@ -79,7 +79,8 @@ Task<FillRunResult> AutofillEngine::_fillForm(std::shared_ptr<WebViewController>
     const Trip* tripPtr = trip ? &*trip : nullptr;
     const auto input = FillScript::input(form.values(profile, tripPtr), form.selectors(), form.labels(), debug,
                                          OfficialSiteGuard::officialHost(site), form.choices(profile, tripPtr),
-                                         form.order ? &form.order() : nullptr);
+                                         form.order ? &form.order() : nullptr,
+                                         form.order ? siteName(site) : std::string_view());
     const std::string script = FillScript::assemble(input, embeddedFile(form.scriptPath));
     // However the call ends, the follower stops asking.
     struct Running {

@@ -5,7 +5,7 @@ namespace pelmora {
 nlohmann::ordered_json FillScript::input(const nlohmann::ordered_json& values, const nlohmann::ordered_json& selectors,
                                          const nlohmann::ordered_json& labels, bool debug,
                                          const std::string& officialHost, const nlohmann::ordered_json& choices,
-                                         const nlohmann::ordered_json* order) {
+                                         const nlohmann::ordered_json* order, std::string_view debugTag) {
     nlohmann::ordered_json in = nlohmann::ordered_json::object();
     in["values"] = values;
     in["selectors"] = selectors;
@@ -14,6 +14,7 @@ nlohmann::ordered_json FillScript::input(const nlohmann::ordered_json& values, c
     in["officialHost"] = officialHost;
     in["choices"] = choices;
     if (order) in["order"] = *order;
+    if (!debugTag.empty()) in["debugTag"] = debugTag;
     return in;
 }
 

@@ -14,6 +14,8 @@
         if (location.protocol !== 'https:' || location.hostname.toLowerCase() !== norm(input && input.officialHost)) {
           return [{ key: '_refused', ok: false, note: location.protocol + '//' + location.hostname }];
         }
+        // Debug lines start with the card's own name: another card filled by this script sends it.
+        const tag = (input && input.debugTag) || 'tdac';
         // Progress and Stop: the app reads "done" and sets "stop" between two fields.
         const run = { done: 0, total: 0, stop: false };
         window.__pelmoraFillRun = run;
@@ -359,7 +361,7 @@
           const text = option.textContent;
           click(option);
           await pause(120, 260);
-          dbg('tdac:' + prefix + ':picked=chn:after=' + currentValue(field));
+          dbg(tag + ':' + prefix + ':picked=chn:after=' + currentValue(field));
           return text;
         }
 
@@ -381,7 +383,7 @@
             entries = listOptions();
           }
           const entry = bestEntry(entries, (e, w) => nameRank(e.textContent, w), wanted);
-          dbg('tdac:' + tag + ':entries=' + entries.length + ':pick=' + (entry ? norm(entry.textContent) : 'none'));
+          dbg(tag + ':' + tag + ':entries=' + entries.length + ':pick=' + (entry ? norm(entry.textContent) : 'none'));
           if (!entry) return false;
           const text = entry.textContent;
           click(entry);
@@ -400,7 +402,7 @@
           await pause(120, 260);
           if (field instanceof HTMLSelectElement) {
             const chosen = chooseSelectOption(field, wanted);
-            dbg('tdac:' + mode + ':select=' + norm(query) + ':chosen=' + chosen + ':after=' + currentValue(field));
+            dbg(tag + ':' + mode + ':select=' + norm(query) + ':chosen=' + chosen + ':after=' + currentValue(field));
             return chosen;
           }
           await typeByKeys(field, query, mode !== 'nationality');
@@ -411,7 +413,7 @@
             if (now.length < 3) {
               await typeByKeys(field, query, false);
               now = norm(currentValue(field));
-              dbg('tdac:' + mode + ':retype@' + delay + ':' + now);
+              dbg(tag + ':' + mode + ':retype@' + delay + ':' + now);
             }
             last = now;
           }
@@ -426,12 +428,12 @@
               const text = entry.textContent;
               click(entry);
               await pause(120, 260);
-              dbg('tdac:' + mode + ':picked=' + norm(text) + ':after=' + currentValue(field));
+              dbg(tag + ':' + mode + ':picked=' + norm(text) + ':after=' + currentValue(field));
               return showsPick(field, text, wanted);
             }
           }
           const finalValue = chinese ? last : norm(currentValue(field));
-          dbg('tdac:' + mode + ':typed=' + norm(query) + ':final=' + finalValue + ':pick=false');
+          dbg(tag + ':' + mode + ':typed=' + norm(query) + ':final=' + finalValue + ':pick=false');
           // Text left in a list that offered entries, none of them picked, is not a filled field.
           if (offered.length) return false;
           return chinese ? last.includes('chn') : finalValue.includes(v);
@@ -494,7 +496,7 @@
           }
           for (const radios of groups.values()) {
             const question = groupQuestion(radios);
-            dbg('tdac:gender:group=' + question.slice(0, 40));
+            dbg(tag + ':gender:group=' + question.slice(0, 40));
             if (namesGender(question)) return radios;
           }
           return [];
@@ -519,16 +521,16 @@
           const wanted = genderWords(female);
           const list = genderListField();
           if (list) {
-            dbg('tdac:gender:list=' + keyOf(list));
+            dbg(tag + ':gender:list=' + keyOf(list));
             const ok = list instanceof HTMLSelectElement ? chooseSelectOption(list, wanted)
               : await pickFromList(list, wanted, 'gender');
             out.push({ key: 'gender', ok: ok, note: ok ? 'option_picked' : 'option_not_found' });
-            dbg('tdac:gender:filled:' + ok + ':list');
+            dbg(tag + ':gender:filled:' + ok + ':list');
             await pause(120, 260);
             return;
           }
           const radios = genderRadios();
-          dbg('tdac:gender:radios=' + radios.length);
+          dbg(tag + ':gender:radios=' + radios.length);
           const names = (text) => wanted.some((w) => nameRank(text, w) > 0);
           // A host counts only when it holds this one radio: a box around the whole group
           // holds both words.
@@ -540,7 +542,7 @@
             || radios.find((r) => hostOf(r) && names(hostOf(r).textContent)) || null;
           if (!target && radios.length >= 2 && radios.every((r) => !radioOwnText(r) && !norm(hostOf(r) && hostOf(r).textContent))) {
             target = female ? radios[0] : radios[1];
-            dbg('tdac:gender:fallback_index');
+            dbg(tag + ':gender:fallback_index');
           }
           let filled = false;
           if (target) {
@@ -550,11 +552,11 @@
             for (const type of ['click', 'input', 'change']) target.dispatchEvent(new Event(type, { bubbles: true }));
             await pause(80, 180);
             filled = target.checked === true;
-            dbg('tdac:gender:target=' + keyOf(target) + ':checked=' + target.checked);
+            dbg(tag + ':gender:target=' + keyOf(target) + ':checked=' + target.checked);
           }
           out.push(filled ? { key: 'gender', ok: true, note: 'radio_checked' }
             : { key: 'gender', ok: false, note: 'radio_not_found' });
-          dbg('tdac:gender:filled:' + filled + ':radio');
+          dbg(tag + ':gender:filled:' + filled + ':radio');
           await pause(120, 260);
         }
 
@@ -641,10 +643,10 @@
           if (!layout) return false;
           if (layout.single) {
             const box = layout.single;
-            dbg('tdac:birthDate:target=' + keyOf(box) + ':before=' + currentValue(box));
+            dbg(tag + ':birthDate:target=' + keyOf(box) + ':before=' + currentValue(box));
             const ok = (await typeSlow(box, formatDate(box, y, m, d))) === true;
             for (const key of ['birthYear', 'birthMonth', 'birthDay']) out.push({ key: key, ok: ok, note: 'filled' });
-            dbg('tdac:birthDate:filled:' + ok + ':after=' + currentValue(box));
+            dbg(tag + ':birthDate:filled:' + ok + ':after=' + currentValue(box));
             used.add(keyOf(box));
             await pause(150, 340);
             return true;
@@ -652,10 +654,10 @@
           for (const [key, part, text] of [['birthYear', 'year', y], ['birthMonth', 'month', m], ['birthDay', 'day', d]]) {
             const field = layout.parts[part];
             await whenEnabled(field);
-            dbg('tdac:' + key + ':target=' + keyOf(field) + ':before=' + currentValue(field));
+            dbg(tag + ':' + key + ':target=' + keyOf(field) + ':before=' + currentValue(field));
             const ok = (await enterDatePart(field, part, text)) === true;
             out.push({ key: key, ok: ok, note: 'filled' });
-            dbg('tdac:' + key + ':filled:' + ok + ':' + field.tagName.toLowerCase() + ':after=' + currentValue(field));
+            dbg(tag + ':' + key + ':filled:' + ok + ':' + field.tagName.toLowerCase() + ':after=' + currentValue(field));
             used.add(keyOf(field));
             await pause(150, 340);
           }
@@ -700,7 +702,7 @@
               entries = listOptions();
             }
             const entry = bestEntry(entries, (e, w) => nameRank(e.textContent, w), wanted);
-            dbg('tdac:' + key + ':typed=' + norm(query) + ':entries=' + entries.length
+            dbg(tag + ':' + key + ':typed=' + norm(query) + ':entries=' + entries.length
               + ':pick=' + (entry ? norm(entry.textContent) : 'none'));
             if (!entry) continue;
             const text = entry.textContent;
@@ -746,7 +748,7 @@
         // A question answered by radios, or by a list where the form asks it that way.
         async function fillChoiceByRadio(key, value) {
           const radios = radiosFor(key);
-          dbg('tdac:' + key + ':radios=' + radios.length);
+          dbg(tag + ':' + key + ':radios=' + radios.length);
           if (!radios.length) {
             const field = resolveFieldForKey(key);
             if (!field) return 'not_found';
@@ -777,7 +779,7 @@
           return out.filter((row) => !row.key.startsWith('_debug')).length;
         }
 
-        dbg('tdac:start');
+        dbg(tag + ':start');
         // Another card (MDAC, SG Arrival Card) names its keys and their order; every answer then goes
         // through the general entry, not the TDAC personal section's own rules.
         const generic = Array.isArray(input.order);
@@ -802,7 +804,7 @@
             for (const rest of pending.slice(i)) {
               if (!reported.has(rest)) out.push({ key: rest, ok: false, note: 'stopped' });
             }
-            dbg('tdac:stopped');
+            dbg(tag + ':stopped');
             break;
           }
           if (birthKeys.includes(key)) {
@@ -819,14 +821,14 @@
             const note = await fillChoiceByRadio(key, value);
             const ok = note === 'radio_checked' || note === 'filled';
             out.push({ key: key, ok: ok, note: ok ? 'filled' : note });
-            dbg('tdac:' + key + ':filled:' + ok + ':' + note);
+            dbg(tag + ':' + key + ':filled:' + ok + ':' + note);
             await pause(150, 340);
             continue;
           }
           const field = resolveFieldForKey(key);
           if (key === 'phoneCode' && !field) {
             // No box of its own: the code stays in the number, which is typed whole.
-            dbg('tdac:phoneCode:in_number');
+            dbg(tag + ':phoneCode:in_number');
             continue;
           }
           if (key === 'phoneNo' && phoneCodeEntered) {
@@ -835,10 +837,10 @@
           }
           if (!field) {
             out.push({ key: key, ok: false, note: 'not_found' });
-            dbg('tdac:' + key + ':not_found');
+            dbg(tag + ':' + key + ':not_found');
             continue;
           }
-          dbg('tdac:' + key + ':target=' + keyOf(field) + ':before=' + currentValue(field));
+          dbg(tag + ':' + key + ':target=' + keyOf(field) + ':before=' + currentValue(field));
           let ok;
           let note = 'filled';
           if (!generic && (key === 'nationality' || key === 'residenceCountry')) {
@@ -860,7 +862,7 @@
           ok = ok === true;
           if (key === 'phoneCode') phoneCodeEntered = ok;
           out.push({ key: key, ok: ok, note: note });
-          dbg('tdac:' + key + ':filled:' + ok + ':' + field.tagName.toLowerCase() + ':after=' + currentValue(field));
+          dbg(tag + ':' + key + ':filled:' + ok + ':' + field.tagName.toLowerCase() + ':after=' + currentValue(field));
           used.add(keyOf(field));
           await pause(150, 340);
         }
