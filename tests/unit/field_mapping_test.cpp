@@ -42,6 +42,7 @@ TEST(TdacFieldMapping, TravellerWithATrip) {
     t.travelMode = "AIR";
     t.province = "Bangkok";
     t.subDistrict = "Lumphini";
+    t.recentCountries = {"SGP", "MYS"};
     const auto v = TdacFieldMapping::values(p, &t);
     EXPECT_EQ(v["cityOfResidence"], "LEEDS");
     EXPECT_EQ(v["occupation"], "ENGINEER");
@@ -49,10 +50,14 @@ TEST(TdacFieldMapping, TravellerWithATrip) {
     EXPECT_EQ(v["phoneCode"], "+44");
     EXPECT_EQ(v["phoneNo"], "+44 7700 900123");
     const std::vector<std::string> keys = keysOf(v);
-    const std::vector<std::string> tripKeys(keys.end() - 13, keys.end());
+    const std::vector<std::string> tripKeys(keys.end() - 14, keys.end());
     EXPECT_EQ(tripKeys, (std::vector<std::string>{"arrivalDate", "countryBoarded", "purpose", "travelMode",
                                                   "transportMode", "flightNo", "departureDate", "accommodationType",
-                                                  "province", "district", "subDistrict", "postCode", "address"}));
+                                                  "province", "district", "subDistrict", "postCode", "address",
+                                                  "recentCountries"}));
+    // The countries of the last 14 days stay a list, with each one's names beside it in the same order.
+    EXPECT_EQ(v["recentCountries"], nlohmann::ordered_json({"SGP", "MYS"}));
+    EXPECT_EQ(TdacFieldMapping::choices(p, &t)["recentCountries"][1][1], "Malaysia");
     EXPECT_EQ(v["province"], "Bangkok");
     EXPECT_EQ(v["subDistrict"], "Lumphini");
     EXPECT_EQ(TdacFieldMapping::choices(p, &t)["countryBoarded"][1], "Singapore");
@@ -193,7 +198,7 @@ TEST(TdacFieldMapping, TablesInOrder) {
                                         "cityOfResidence", "occupation", "phoneCode", "phoneNo", "email",
                                         "arrivalDate", "countryBoarded", "purpose", "travelMode", "transportMode",
                                         "flightNo", "departureDate", "accommodationType", "province", "district",
-                                        "subDistrict", "postCode", "address"}));
+                                        "subDistrict", "postCode", "address", "recentCountries"}));
     EXPECT_EQ(TdacFieldMapping::labels()["residenceCountry"][0], "Country/Territory of Residence");
     EXPECT_EQ(TdacFieldMapping::labels()["passportNo"][0], "Passport No.");
 }

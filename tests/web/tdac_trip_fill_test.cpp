@@ -19,7 +19,7 @@ const std::string kAddress = std::string("https://") + hosts::kTdac + "/arrival-
 
 const std::vector<std::string> kTripKeys{"arrivalDate", "countryBoarded", "purpose", "travelMode", "transportMode",
                                          "flightNo", "departureDate", "accommodationType", "province", "district",
-                                         "subDistrict", "postCode", "address"};
+                                         "subDistrict", "postCode", "address", "recentCountries"};
 
 FillRunResult fill(test::WebFixture& web, const PassportProfile& p, std::optional<Trip> trip) {
     AutofillEngine engine;
@@ -103,10 +103,15 @@ TEST(TdacTripFill, AGroupOfThreeFillsEverySectionIntoThePagesModel) {
     EXPECT_EQ(model["accommodation"],
               (json{{"accommodationType", "HOTEL"}, {"province", "BANGKOK"}, {"district", "PATHUM WAN"},
                     {"subDistrict", "LUMPHINI"}, {"postCode", "10330"}, {"address", "88 Witthayu Road"}}));
+    // The group's countries of the last 14 days, entered once and kept by the next two fills.
+    EXPECT_EQ(model["health"], (json{{"recentCountries", {"SGP", "MYS"}}}));
     // What the traveller sees matches the model: the bar names the three, the cascade shows its picks.
     EXPECT_EQ(web.eval("document.getElementById('traveller-bar').textContent"),
               json("Traveller 1: KESSLOWTraveller 2: HARGREAVETraveller 3: MORISAWA+ Add traveller"));
     EXPECT_EQ(web.eval("document.getElementById('mat-select-4').textContent"), json("LUMPHINI"));
+    EXPECT_EQ(web.eval("Array.from(document.querySelectorAll('mat-chip-row .mdc-evolution-chip__text-label'))"
+                       ".map((c) => c.textContent)"),
+              json({"SGP : SINGAPOREAN", "MYS : MALAYSIAN"}));
 }
 
 // Without a trip only the personal section is filled: the travel section stays as it was.
@@ -140,6 +145,7 @@ TEST(TdacTripFill, AnswersThePageCannotTakeSayWhy) {
          "travelMode,false,option_not_found"},
         {"SubDistrictOfAnotherDistrict", [](Trip& t) { t.subDistrict = "Patong"; }, "subDistrict",
          "subDistrict,false,option_not_found"},
+        {"NoRecentCountries", [](Trip& t) { t.recentCountries.clear(); }, "address", "address,true,filled"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -153,8 +159,49 @@ TEST(TdacTripFill, AnswersThePageCannotTakeSayWhy) {
                                      [&](const std::string& r) { return r.rfind(row.key + ",", 0) == 0; });
         ASSERT_NE(it, all.end());
         EXPECT_EQ(*it, row.expected);
-        // The run went on: the address, last of all, is still entered.
-        EXPECT_EQ(all.back(), "address,true,filled");
+        // The run went on to the last answer: the countries of the last 14 days when the trip has any.
+        EXPECT_EQ(all.back(), trip.recentCountries.empty() ? "address,true,filled" : "recentCountries,true,filled");
+    }
+}
+
+// The chip list of the last 14 days ends as the trip says, whatever the traveller picked before:
+// picks the trip names stay, others go by their own remove button, missing ones are added; a
+// country the list lacks is said, and the others are still entered.
+TEST(TdacTripFill, TheCountriesOfTheLast14DaysEndAsTheTripSays) {
+    struct Row {
+        const char* name;
+        std::vector<std::string> pickedBefore;  // by the traveller, through the page's own list
+        std::vector<std::string> trip;
+        json model;       // health.recentCountries afterwards
+        std::string row;  // the recentCountries row
+    };
+    const std::vector<Row> rows{
+        {"NonePickedBefore", {}, {"SGP", "MYS"}, {"SGP", "MYS"}, "recentCountries,true,filled"},
+        {"OneKeptOneTakenOut", {"THA", "SGP"}, {"SGP", "MYS"}, {"SGP", "MYS"}, "recentCountries,true,filled"},
+        {"AllThereAlreadyInAnotherOrder", {"MYS", "SGP"}, {"SGP", "MYS"}, {"MYS", "SGP"}, "recentCountries,true,filled"},
+        {"CountryTheListLacks", {}, {"SGP", "NOR", "MYS"}, {"SGP", "MYS"}, "recentCountries,false,option_not_found"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        test::WebFixture web;
+        ASSERT_TRUE(web.loadHtml(test::readFixture("pages/tdac_full_card.html"), kAddress));
+        for (const auto& code : row.pickedBefore) {
+            web.eval("(() => { const i = document.getElementById('mat-input-40'); i.value = " + json(code).dump() +
+                     "; i.dispatchEvent(new Event('input', {bubbles: true})); return 1; })()");
+            ASSERT_TRUE(test::pumpUntil(
+                [&] { return web.eval("document.querySelectorAll('.cdk-overlay-pane mat-option').length") != json(0); },
+                std::chrono::seconds(3)));
+            web.eval("document.querySelector('.cdk-overlay-pane mat-option').click(); 1");
+        }
+        ASSERT_EQ(web.eval("window.tdacModel.health.recentCountries"), json(row.pickedBefore));
+        Trip trip = bangkokTrip();
+        trip.recentCountries = row.trip;
+        const auto all = rowsOf(fill(web, japaneseTraveller(), trip));
+        EXPECT_EQ(all.back(), row.row);
+        EXPECT_EQ(web.eval("window.tdacModel.health.recentCountries"), row.model);
+        // What the traveller sees: a chip for each, and no half-typed text left in the box.
+        EXPECT_EQ(web.eval("document.querySelectorAll('mat-chip-row').length"), json(row.model.size()));
+        EXPECT_EQ(web.eval("document.getElementById('mat-input-40').value"), json(""));
     }
 }
 

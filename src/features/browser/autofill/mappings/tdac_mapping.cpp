@@ -41,6 +41,7 @@ nlohmann::ordered_json TdacFieldMapping::values(const PassportProfile& p, const 
     v["subDistrict"] = trip->subDistrict;
     v["postCode"] = trip->postCode;
     v["address"] = trip->address;
+    v["recentCountries"] = trip->recentCountries;
     return v;
 }
 
@@ -48,7 +49,11 @@ nlohmann::ordered_json TdacFieldMapping::choices(const PassportProfile& p, const
     nlohmann::ordered_json c = nlohmann::ordered_json::object();
     c["nationality"] = countryChoices(p.nationality);
     c["residenceCountry"] = countryChoices(p.residence());
-    if (trip) c["countryBoarded"] = countryChoices(trip->countryBoarded);
+    if (!trip) return c;
+    c["countryBoarded"] = countryChoices(trip->countryBoarded);
+    // One list of names for each country, in the trip's order.
+    c["recentCountries"] = nlohmann::ordered_json::array();
+    for (const auto& code : trip->recentCountries) c["recentCountries"].push_back(countryChoices(code));
     return c;
 }
 
@@ -103,7 +108,8 @@ const nlohmann::ordered_json& TdacFieldMapping::labels() {
         "district": ["District/Area"],
         "subDistrict": ["Sub-District/Sub-Area"],
         "postCode": ["Post Code", "Postal Code"],
-        "address": ["Address"]
+        "address": ["Address"],
+        "recentCountries": ["Countries/Territories where you stayed", "stayed within 14 days"]
     })");
     return table;
 }

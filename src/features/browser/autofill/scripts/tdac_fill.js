@@ -282,6 +282,15 @@
 
         function click(el) {
           if (!el) return;
+          clickOnce(el);
+          try {
+            el.click();
+          } catch (e) {}
+        }
+
+        // One press and one click event: where each click adds something (a chip) two would add it twice.
+        function clickOnce(el) {
+          if (!el) return;
           try {
             el.scrollIntoView({ block: 'center' });
           } catch (e) {}
@@ -290,9 +299,6 @@
               el.dispatchEvent(new MouseEvent(type, { bubbles: true, cancelable: true, view: window }));
             } catch (e) {}
           }
-          try {
-            el.click();
-          } catch (e) {}
         }
 
         // The standard setter, past any value property a framework put on the element.
@@ -690,9 +696,17 @@
         // list may search by name rather than code, so the value's other names are tried in turn.
         // Typed text that no entry takes is not an answer.
         async function pickTypeAhead(field, value, key, wanted) {
-          const queries = [String(value)].concat(choices[key] || [])
-            .filter((q, i, all) => norm(q) && all.findIndex((o) => norm(o) === norm(q)) === i).slice(0, 3);
-          for (const query of queries) {
+          const text = await typeAndPick(field, [String(value)].concat(choices[key] || []), key, wanted);
+          if (text === null) return 'option_not_found';
+          return showsPick(field, text, wanted) ? 'filled' : 'not_kept';
+        }
+
+        // Types each query in turn until the list offers an entry that names a wanted text, and
+        // clicks it: the entry's text, or null when no query found one.
+        async function typeAndPick(field, queries, key, wanted, pick = click) {
+          const distinct = queries.filter((q, i, all) => norm(q) && all.findIndex((o) => norm(o) === norm(q)) === i)
+            .slice(0, 3);
+          for (const query of distinct) {
             click(field);
             await pause(120, 260);
             await typeByKeys(field, query, false);
@@ -706,11 +720,54 @@
               + ':pick=' + (entry ? norm(entry.textContent) : 'none'));
             if (!entry) continue;
             const text = entry.textContent;
-            click(entry);
+            pick(entry);
             await pause(120, 260);
-            return showsPick(field, text, wanted) ? 'filled' : 'not_kept';
+            return text;
           }
-          return 'option_not_found';
+          return null;
+        }
+
+        // ---- Countries of the last 14 days ----
+
+        const chipSel = 'mat-chip-row, mat-chip, .mat-mdc-chip-row, .mat-mdc-chip, .mat-chip, [role="row"]';
+        const chipRemoveSel = '[matchipremove], .mat-mdc-chip-remove, .mat-chip-remove, button';
+
+        // A type-ahead whose picks become chips: afterwards it holds one chip for each of the
+        // trip's countries and no other. A chip already there stays, one the trip does not name
+        // goes by its own button, a missing one is typed and picked; a country the list lacks
+        // does not keep the others out.
+        async function fillChips(field, codes, key) {
+          const box = field.closest(fieldBoxSel) || field.parentElement;
+          const wantedOf = codes.map((code, i) => [norm(code)].concat(((choices[key] || [])[i] || []).map(norm))
+            .filter((w, j, all) => w && all.indexOf(w) === j));
+          const chips = () => Array.from(box.querySelectorAll(chipSel)).filter(isVisible);
+          const chipText = (chip) => {
+            const label = chip.querySelector('.mdc-evolution-chip__text-label, .mat-chip-label');
+            return label ? label.textContent : chip.textContent;
+          };
+          const countryOf = (chip) => wantedOf.findIndex((wanted) => wanted.some((w) => nameRank(chipText(chip), w) > 0));
+          for (const chip of chips()) {
+            if (countryOf(chip) >= 0) continue;
+            dbg(tag + ':' + key + ':remove=' + norm(chipText(chip)));
+            clickOnce(chip.querySelector(chipRemoveSel));
+            await pause(100, 220);
+          }
+          let lacking = false;
+          for (let i = 0; i < codes.length; i += 1) {
+            if (chips().some((chip) => countryOf(chip) === i)) continue;
+            const picked = await typeAndPick(field, [codes[i]].concat((choices[key] || [])[i] || []), key, wantedOf[i],
+              clickOnce);
+            if (picked === null) {
+              lacking = true;
+              // What was typed for it is no answer.
+              setNativeValue(field, '');
+              field.dispatchEvent(new Event('input', { bubbles: true }));
+            }
+          }
+          const now = chips();
+          const allThere = codes.every((c, i) => now.some((chip) => countryOf(chip) === i));
+          if (lacking) return 'option_not_found';
+          return allThere && now.every((chip) => countryOf(chip) >= 0) ? 'filled' : 'not_kept';
         }
 
         // Any answer by the kind of field that asks it; the note says why one was not entered.
@@ -788,7 +845,9 @@
           'nationality',
           // Travel, then the accommodation's cascade in the order its lists load.
           'arrivalDate', 'countryBoarded', 'purpose', 'travelMode', 'transportMode', 'flightNo', 'departureDate',
-          'accommodationType', 'province', 'district', 'subDistrict', 'postCode', 'address'];
+          'accommodationType', 'province', 'district', 'subDistrict', 'postCode', 'address',
+          // The health declaration: the countries of the 14 days before arrival.
+          'recentCountries'];
         const birthKeys = ['birthYear', 'birthMonth', 'birthDay'];
         const pending = order.filter((key) => valueOf(key) !== '');
         run.total = pending.length;
@@ -845,6 +904,9 @@
           let note = 'filled';
           if (!generic && (key === 'nationality' || key === 'residenceCountry')) {
             ok = await fillComboLike(field, value, key);
+          } else if (Array.isArray(values[key])) {
+            note = await fillChips(field, values[key], key);
+            ok = note === 'filled';
           } else if (tripDateKeys.includes(key)) {
             note = await fillTripDate(field, value);
             ok = note === 'filled';
