@@ -67,19 +67,105 @@ int otsu(Pix* gray, int& darkLevel, int& paperLevel) {
     return threshold;
 }
 
-// Least-squares line y = a + b x.
-std::pair<double, double> fitLine(const std::vector<std::pair<double, double>>& pts) {
-    double n = static_cast<double>(pts.size()), sx = 0, sy = 0, sxx = 0, sxy = 0;
-    for (auto [x, y] : pts) {
-        sx += x;
-        sy += y;
-        sxx += x * x;
-        sxy += x * y;
+// y at `x` of the line fitted to `pts` near x (Gaussian weights of width `reach`): follows a
+// bent row, and is the straight fit where the row is straight.
+double localLine(const std::vector<std::pair<double, double>>& pts, double x, double reach) {
+    double sw = 0, sx = 0, sy = 0, sxx = 0, sxy = 0;
+    for (auto [px, py] : pts) {
+        double u = (px - x) / reach, w = std::exp(-0.5 * u * u) + 1e-6;
+        double d = px - x;
+        sw += w;
+        sx += w * d;
+        sy += w * py;
+        sxx += w * d * d;
+        sxy += w * d * py;
     }
-    double den = n * sxx - sx * sx;
-    if (n < 2 || std::fabs(den) < 1e-9) return {n > 0 ? sy / n : 0, 0};
-    double b = (n * sxy - sx * sy) / den;
-    return {(sy - b * sx) / n, b};
+    double den = sw * sxx - sx * sx;
+    if (den <= 1e-9 * sw * sw) return sy / sw;
+    return (sy * sxx - sx * sxy) / den;  // the intercept at d = 0
+}
+
+// Glyph centres along a row, x(i) = (a + b i) / (1 + c i): a row photographed at an angle is
+// foreshortened, its glyphs closer together at the far end, which a straight line x = a + b i fits
+// at neither end.
+struct Grid {
+    double a = 0, b = 0, c = 0;
+    double at(double i) const { return (a + b * i) / (1 + c * i); }
+    double indexOf(double x) const { return (x - a) / (b - c * x); }
+};
+
+// Least squares of x (1 + c i) = a + b i, i.e. x = a + b i - c i x, over (index, centre) pairs.
+std::optional<Grid> fitProjective(const std::vector<std::pair<double, double>>& pts, bool projective) {
+    if (pts.size() < 3) return std::nullopt;
+    // Normal equations of the three (or two) unknowns.
+    double m[3][4] = {};
+    for (auto [i, x] : pts) {
+        double row[3] = {1, i, -i * x};
+        for (int r = 0; r < 3; ++r) {
+            for (int k = 0; k < 3; ++k) m[r][k] += row[r] * row[k];
+            m[r][3] += row[r] * x;
+        }
+    }
+    int n = projective ? 3 : 2;
+    for (int col = 0; col < n; ++col) {
+        int pivot = col;
+        for (int r = col + 1; r < n; ++r)
+            if (std::fabs(m[r][col]) > std::fabs(m[pivot][col])) pivot = r;
+        if (std::fabs(m[pivot][col]) < 1e-12) return std::nullopt;
+        std::swap(m[col], m[pivot]);
+        for (int r = 0; r < n; ++r)
+            if (r != col) {
+                double f = m[r][col] / m[col][col];
+                for (int k = col; k < 4; ++k) m[r][k] -= f * m[col][k];
+            }
+    }
+    Grid g{m[0][3] / m[0][0], m[1][3] / m[1][1], projective ? m[2][3] / m[2][2] : 0};
+    if (std::fabs(g.c) * kTd3Length > 0.5) return std::nullopt;  // a pitch that halves along the row
+    return g;
+}
+
+// The 44-cell grid of a row from its glyph-sized pieces. Indices are counted piece by piece, each
+// step in the pitch of the steps just before it, so that a pitch that changes along the row does
+// not put the far glyphs one cell off; then the fit is refined against its own cells.
+std::optional<Grid> fitGrid(const std::vector<Rect>& glyphs, int left, double pitch) {
+    std::vector<double> centres;
+    for (const auto& g : glyphs)
+        if (g.w() <= 1.2 * pitch) centres.push_back((g.x0 + g.x1) / 2.0);
+    std::sort(centres.begin(), centres.end());
+    if (centres.size() < 10) return std::nullopt;
+    std::vector<std::pair<double, double>> fitted;
+    // The first whole glyph may stand a cell or more in, after a piece too wide to count.
+    double index = std::max(0.0, std::round((centres[0] - left - 0.5 * pitch) / pitch)), local = pitch;
+    fitted.emplace_back(index, centres[0]);
+    for (std::size_t k = 1; k < centres.size(); ++k) {
+        double step = centres[k] - fitted.back().second;
+        double cells = std::round(step / local);
+        if (cells < 1) continue;  // a second piece of the same glyph
+        index += cells;
+        if (index >= kTd3Length) break;
+        if (cells == 1) local = 0.7 * local + 0.3 * step;
+        fitted.emplace_back(index, centres[k]);
+    }
+    std::optional<Grid> grid;
+    for (int iter = 0; iter < 3; ++iter) {
+        if (fitted.size() < 10) return std::nullopt;
+        // The foreshortening is only trusted over a row that spans most of its cells.
+        bool spread = fitted.back().first - fitted.front().first >= kTd3Length / 2;
+        grid = fitProjective(fitted, spread);
+        if (!grid) return std::nullopt;
+        fitted.clear();
+        for (double cx : centres) {
+            double i = std::round(grid->indexOf(cx));
+            if (i < 0 || i >= kTd3Length) continue;
+            double cellPitch = grid->at(i + 0.5) - grid->at(i - 0.5);
+            if (std::fabs(cx - grid->at(i)) <= 0.3 * cellPitch) fitted.emplace_back(i, cx);
+        }
+    }
+    for (double i : {0.0, kTd3Length - 1.0}) {
+        double p = grid->at(i + 0.5) - grid->at(i - 0.5);
+        if (p < 0.7 * pitch || p > 1.4 * pitch) return std::nullopt;
+    }
+    return grid;
 }
 
 }  // namespace
@@ -179,38 +265,24 @@ std::optional<std::vector<Feature>> cellFeatures(Pix* page, const LineBox& box, 
         if (std::fabs(typical - pitch) > 0.025 * pitch) pitch = typical;
     }
     if (pitch < 4) return std::nullopt;
-    double a = left + 0.3 * pitch, b = pitch;
-    std::vector<std::pair<double, double>> fitted;
-    for (int iter = 0; iter < 3; ++iter) {
-        fitted.clear();
-        for (const auto& g : glyphs) {
-            if (g.w() > 1.2 * b) continue;
-            double cx = (g.x0 + g.x1) / 2.0;
-            double idx = std::round((cx - a) / b);
-            if (idx < 0 || idx >= kTd3Length) continue;
-            if (iter > 0 && std::fabs(cx - (a + b * idx)) > 0.3 * b) continue;
-            fitted.emplace_back(idx, cx);
-        }
-        if (fitted.size() < 10) return std::nullopt;
-        auto [na, nb] = fitLine(fitted);
-        if (nb < 0.8 * pitch || nb > 1.25 * pitch) return std::nullopt;
-        a = na;
-        b = nb;
-    }
+    auto grid = fitGrid(glyphs, left, pitch);
+    if (!grid) return std::nullopt;
 
-    // Top and bottom of the full-height glyphs, as lines across the row (a slight slant remains).
-    int tallest = 0;
-    for (const auto& g : glyphs) tallest = std::max(tallest, g.h());
+    // Top and bottom of the full-height glyphs, followed along the row: a page that does not lie
+    // flat bends its lines, which no one straight line fits at both ends.
+    std::vector<int> heights;
+    for (const auto& g : glyphs) heights.push_back(g.h());
+    std::nth_element(heights.begin(), heights.begin() + static_cast<long>(heights.size() * 9 / 10), heights.end());
+    const int tall = heights[heights.size() * 9 / 10];
     std::vector<std::pair<double, double>> tops, bottoms;
     for (const auto& g : glyphs)
-        if (g.h() >= 0.8 * tallest) {
+        if (g.h() >= 0.8 * tall && g.h() <= 1.2 * tall) {
             double cx = (g.x0 + g.x1) / 2.0;
             tops.emplace_back(cx, g.y0);
             bottoms.emplace_back(cx, g.y1);
         }
-    auto [ta, tb] = fitLine(tops);
-    auto [ba, bb] = fitLine(bottoms);
-
+    if (tops.size() < 2) return std::nullopt;
+    const double reach = 8 * pitch;
     l_uint32* data = pixGetData(crop.get());
     int wpl = pixGetWpl(crop.get());
     auto darkness = [&](double x, double y) {
@@ -221,8 +293,8 @@ std::optional<std::vector<Feature>> cellFeatures(Pix* page, const LineBox& box, 
 
     std::vector<Feature> cells;
     for (int i = 0; i < kTd3Length; ++i) {
-        double c = a + b * i;
-        double top = ta + tb * c, bottom = ba + bb * c;
+        double c = grid->at(i), b = grid->at(i + 0.5) - grid->at(i - 0.5);
+        double top = localLine(tops, c, reach), bottom = localLine(bottoms, c, reach);
         double glyphH = bottom - top;
         if (glyphH < 4) return std::nullopt;
         double yTop = top + (dy - 0.12) * glyphH, yBottom = bottom + (dy + 0.12) * glyphH;
