@@ -182,7 +182,10 @@ TEST_F(PelmoraOcr, EveryFieldOfTheMrzIsProvenOnACommittedPage) {
         EXPECT_EQ(fieldSourceName(r.sources.at("nationality")), "mrz");
         EXPECT_EQ(r.profile.nationality, truth["nationalityCode"].get<std::string>());
         EXPECT_EQ(fieldSourceName(r.sources.at("placeOfBirth")), "notFound");
-        EXPECT_EQ(fieldSourceName(r.sources.at("dateOfIssue")), "notFound");
+        // Its label is too faint to read; the one other date on the page, ten years before the
+        // proven expiry to the day, is the date of issue.
+        EXPECT_EQ(fieldSourceName(r.sources.at("dateOfIssue")), "printedPage");
+        EXPECT_EQ(r.profile.dateOfIssue.value_or(""), truth["dateOfIssue"].get<std::string>());
     }
 }
 

@@ -297,17 +297,24 @@ std::string underLabel(const std::vector<std::string>& lines, std::size_t i, std
 // a day the month does not have is no date.
 std::vector<std::string> datesIn(const std::string& text) {
     static const std::regex kDate(
-        // The month's number and "月" before "/" may come out as anything short ("4A /APR").
-        "(\\d{1,2})\\s*(?:\\d{1,2}\\s*\\S{0,3}\\s*/\\s*)?"
+        // The month's number and "月" before "/" may come out as anything short ("4A /APR"), or
+        // without the "/" ("28 11 NOV"), where the month's number is no day.
+        "(\\d{1,2})\\s*(?:\\s(\\d{1,2})\\s*\\S{0,3}\\s*/?\\s*)?"
         "(JAN|FEB|MAR|APR|MAY|JUN|JUL|AUG|SEP|OCT|NOV|DEC)\\s*(19\\d{2}|20\\d{2})"
         "|(\\d{1,2})\\s*\\.\\s*(\\d{1,2})\\s*\\.\\s*(19\\d{2}|20\\d{2})");
     std::vector<std::string> out;
     for (std::sregex_iterator it(text.begin(), text.end(), kDate), end; it != end; ++it) {
         const auto& m = *it;
-        const bool named = m[2].matched;
-        const int d = std::stoi(named ? m[1].str() : m[4].str());
-        const int mo = named ? std::stoi(monthNumber(m[2].str())) : std::stoi(m[5].str());
-        const int y = std::stoi(named ? m[3].str() : m[6].str());
+        const bool named = m[3].matched;
+        const int d = std::stoi(named ? m[1].str() : m[5].str());
+        const int mo = named ? std::stoi(monthNumber(m[3].str())) : std::stoi(m[6].str());
+        const int y = std::stoi(named ? m[4].str() : m[7].str());
+        // A day glued to a digit before it ("021 JAN") is a misread of which nothing is sure.
+        if (m.position() > 0 && text[static_cast<std::size_t>(m.position()) - 1] >= '0' &&
+            text[static_cast<std::size_t>(m.position()) - 1] <= '9')
+            continue;
+        // Without the "/", which number is the day's is not plain: the month's must agree.
+        if (named && m[2].matched && m.str().find('/') == std::string::npos && std::stoi(m[2].str()) != mo) continue;
         const std::chrono::year_month_day date{std::chrono::year(y), std::chrono::month(static_cast<unsigned>(mo)),
                                                std::chrono::day(static_cast<unsigned>(d))};
         if (!date.ok()) continue;
@@ -349,6 +356,28 @@ std::string findDateOfIssue(const std::vector<std::string>& lines) {
         return place < dates.size() ? dates[place] : std::string();
     }
     return {};
+}
+
+std::string issueBeforeExpiry(const std::string& joined, const std::string& birth, const std::string& expiry,
+                              std::chrono::year_month_day today) {
+    using namespace std::chrono;
+    auto parse = [](const std::string& iso) {
+        return year_month_day{year(std::stoi(iso.substr(0, 4))), month(static_cast<unsigned>(std::stoi(iso.substr(5, 2)))),
+                              day(static_cast<unsigned>(std::stoi(iso.substr(8, 2))))};
+    };
+    if (birth.size() != 10 || expiry.size() != 10) return {};
+    std::vector<std::string> others;
+    for (auto& d : datesIn(joined))
+        if (d != birth && d != expiry && std::ranges::find(others, d) == others.end()) others.push_back(d);
+    if (others.size() != 1) return {};
+    const auto issued = parse(others.front()), until = parse(expiry);
+    if (sys_days(issued) <= sys_days(parse(birth)) || sys_days(issued) > sys_days(today)) return {};
+    const int span = static_cast<int>(until.year()) - static_cast<int>(issued.year());
+    if (span < 1 || span > 10) return {};
+    // 29 February plus whole years falls on 1 March.
+    const auto anniversary = sys_days(year_month_day{until.year(), issued.month(), issued.day()});
+    const auto off = (sys_days(until) - anniversary).count();
+    return off >= -1 && off <= 0 ? others.front() : std::string();
 }
 
 std::string mrzPassportNumber(const std::vector<std::string>& mrz) {
@@ -553,7 +582,10 @@ PassportReading readPassportText(const std::string& text, std::chrono::year_mont
         if (!value.empty()) r.profile.*member = std::move(value);
     };
     printedOnly("placeOfBirth", &PassportProfile::placeOfBirth, findPlaceOfBirth(lines));
-    printedOnly("dateOfIssue", &PassportProfile::dateOfIssue, findDateOfIssue(lines));
+    auto issued = findDateOfIssue(lines);
+    if (issued.empty() && !l2.empty())
+        issued = issueBeforeExpiry(joined, dateOfBirthOfLine2(l2, today), dateOfExpiryOfLine2(l2), today);
+    printedOnly("dateOfIssue", &PassportProfile::dateOfIssue, issued);
     return r;
 }
 

@@ -35,6 +35,12 @@ std::string findPlaceOfBirth(const std::vector<std::string>& lines);
 // Under the printed label "DATE OF ISSUE", as "DD MON YYYY" or "DD.MM.YYYY"; where several date
 // labels share a line, the date in the same place among the dates below.
 std::string findDateOfIssue(const std::vector<std::string>& lines);
+// Where no label was read: the one date printed in `joined` besides the proven `birth` and
+// `expiry` (ISO), when it lies after birth, not after `today`, and whole years (1 to 10) before
+// the expiry, to the day or the day after (some issuers end a passport the day before). A
+// misread day, month or year rarely keeps all of that.
+std::string issueBeforeExpiry(const std::string& joined, const std::string& birth, const std::string& expiry,
+                              std::chrono::year_month_day today);
 
 // Fields of the second MRZ line, each only when its check digit proves it.
 std::string mrzPassportNumber(const std::vector<std::string>& mrz);
