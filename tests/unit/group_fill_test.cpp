@@ -87,10 +87,14 @@ TEST_F(GroupFillTest, FillAsEachTravellerMarksThemOnThisPageOnly) {
                                                   "Fill as HARUKA MORISAWA"}));
     EXPECT_EQ(h.state->groupFill().statusLine(), "Trip Bangkok: 1 of 3 travellers filled on this page");
 
-    // A run that left a field unfilled marks nobody.
+    // A run that left a field unfilled marks nobody, yet the page now holds that traveller's data:
+    // what is downloaded or submitted there next is theirs.
     pageTakesAll = false;
     test::runTask(h.state->_fillAs(ids[2]));
     EXPECT_EQ(h.state->groupFill().statusLine(), "Trip Bangkok: 1 of 3 travellers filled on this page");
+    const auto owner = h.state->groupFill().receiptOwner(*Url::parse(kTdacPage));
+    ASSERT_TRUE(owner);
+    EXPECT_EQ(owner->id, ids[2]);
 
     // A new page is a new form.
     test::runTask(h.state->onPageLoadFinished(kTdacPage + "next"));

@@ -57,9 +57,8 @@ Task<void> AutofillCommand::_autoFill(ProfilePtr profile) {
         result = co_await engine.fill(controller, screen_.debugEnabled(), *profile, page, control,
                                       std::move(tripAnswers));
     }
-    if (!result.refusal && !control->stopRequested() && result.successCount() > 0 && result.failCount() == 0 &&
-        onFilled)
-        onFilled(profile->id, page.text());
+    if (!result.refusal && result.successCount() > 0 && onFilled)
+        onFilled(profile->id, page.text(), !control->stopRequested() && result.failCount() == 0);
     if (result.refusal) {
         screen_.setStatus(*result.refusal);
         if (BrowserView* v = screen_.view()) v->showToast(*result.refusal);

@@ -22,9 +22,9 @@ public:
 
     // Fills as `profile`, with the active trip's travel and accommodation answers when one is chosen.
     Task<void> _autoFill(ProfilePtr profile);
-    // Told the traveller and the document of each run that was neither stopped nor refused and
-    // left no field it found unfilled.
-    std::function<void(const std::string& profileId, const std::string& page)> onFilled;
+    // Told the traveller and the document of each run that was not refused and entered something;
+    // `complete` when it was not stopped either and left no field it found unfilled.
+    std::function<void(const std::string& profileId, const std::string& page, bool complete)> onFilled;
     bool running() const { return run_ != nullptr; }
     bool stopping() const { return run_ && run_->stopRequested(); }
     // Fields done and fields in the run, once the page has told them.

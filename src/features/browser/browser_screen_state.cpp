@@ -43,8 +43,8 @@ BrowserScreenState::BrowserScreenState(StateScope& scope, PlatformServices& plat
       pageZoom_(*this, platform.keyValueStores),
       pageFeatures_{&cookieSnapshots_, &savedLogins_, &tdacPhoneCapture_, &savedLoginFill_, &groupFill_, &findInPage_,
                     &pageZoom_} {
-    autofillCommand_.onFilled = [this](const std::string& id, const std::string& page) {
-        groupFill_.markFilled(id, page);
+    autofillCommand_.onFilled = [this](const std::string& id, const std::string& page, bool complete) {
+        groupFill_.markFilled(id, page, complete);
     };
     downloads_.setOwner([this] { return groupFill_.receiptOwner(currentUri_); });
     tdacPhoneCapture_.setOwner([this](const Url& page) { return groupFill_.receiptOwner(page); });

@@ -34,8 +34,8 @@ std::string GroupFill::statusLine() const {
                       trip->name.c_str(), done, all.size());
 }
 
-void GroupFill::markFilled(const std::string& profileId, const std::string& page) {
-    filled_.insert(profileId);
+void GroupFill::markFilled(const std::string& profileId, const std::string& page, bool complete) {
+    if (complete) filled_.insert(profileId);
     const auto url = Url::parse(page);
     lastHost_ = url ? url->host() : std::string();
     lastFilled_ = profileId;

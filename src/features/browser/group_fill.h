@@ -28,12 +28,13 @@ public:
     std::vector<Entry> entries() const;
     // "Trip Bangkok: 1 of 3 travellers filled on this page"; empty without an active trip.
     std::string statusLine() const;
-    // A run for `profileId` ended with every field it found filled, on the document at `page`
-    // (until the next page load).
-    void markFilled(const std::string& profileId, const std::string& page);
+    // A run for `profileId` entered its data on the document at `page`; `complete` when it filled
+    // every field it found, which marks the traveller filled there (until the next page load).
+    void markFilled(const std::string& profileId, const std::string& page, bool complete = true);
 
-    // The traveller last filled on `page`'s host: a receipt downloaded there is theirs. None after
-    // a fill on another host, or when that profile is gone.
+    // The traveller last filled on `page`'s host, even in part: a receipt downloaded there, or a
+    // phone number submitted, is theirs. None after a fill on another host, or when that profile
+    // is gone.
     ProfilePtr receiptOwner(const Url& page) const;
 
     Task<void> onPageLoaded(std::shared_ptr<WebViewController>, std::string url) override;
