@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <glib.h>
 
+#include <algorithm>
+
 #include "core/site_hosts.h"
 #include "features/browser/autofill/autofill_engine.h"
 #include "features/browser/browser_screen_state.h"
@@ -166,7 +168,11 @@ TEST(FillPageTool, FillsAsTheNthTravellerOfATrip) {
     const json r = json::parse(run.out);
     EXPECT_EQ(r["site"], "tdac");
     for (const auto& row : r["results"]) EXPECT_TRUE(row["ok"].get<bool>()) << row.dump();
-    EXPECT_EQ(r["results"].back(), json({{"key", "address"}, {"ok", true}, {"note", "filled"}}));
+    // Accommodation filled, then the card's last section: the countries of the last 14 days.
+    const auto& rows = r["results"];
+    EXPECT_NE(std::find(rows.begin(), rows.end(), json({{"key", "address"}, {"ok", true}, {"note", "filled"}})),
+              rows.end());
+    EXPECT_EQ(rows.back(), json({{"key", "recentCountries"}, {"ok", true}, {"note", "filled"}}));
     EXPECT_EQ(r["fields"]["mat-input-0"], "HARGREAVE");
     EXPECT_EQ(r["fields"]["mat-input-8"], "ENGINEER");
     EXPECT_EQ(r["fields"]["mat-input-11"], "+44");
