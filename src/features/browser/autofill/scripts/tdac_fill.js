@@ -492,8 +492,9 @@
           return '';
         }
 
-        // The radios of the first group whose own question is the gender one.
-        function genderRadios() {
+        // The radios of the first group (by name, or by parent where unnamed) whose own
+        // question `asks` accepts.
+        function radioGroupAsking(asks) {
           const groups = new Map();
           for (const radio of document.querySelectorAll('input[type="radio"]')) {
             const name = radio.name || ('#' + keyOf(radio.parentElement));
@@ -501,11 +502,16 @@
             groups.get(name).push(radio);
           }
           for (const radios of groups.values()) {
-            const question = groupQuestion(radios);
-            dbg(tag + ':gender:group=' + question.slice(0, 40));
-            if (namesGender(question)) return radios;
+            if (asks(groupQuestion(radios))) return radios;
           }
           return [];
+        }
+
+        function genderRadios() {
+          return radioGroupAsking((question) => {
+            dbg(tag + ':gender:group=' + question.slice(0, 40));
+            return namesGender(question);
+          });
         }
 
         // A radio's own label: label[for] or a wrapping label.
@@ -789,17 +795,7 @@
         // The radios of the group that asks `key`'s question.
         function radiosFor(key) {
           const hints = (labels[key] || []).map(norm).filter((h) => h);
-          const groups = new Map();
-          for (const radio of document.querySelectorAll('input[type="radio"]')) {
-            const name = radio.name || ('#' + keyOf(radio.parentElement));
-            if (!groups.has(name)) groups.set(name, []);
-            groups.get(name).push(radio);
-          }
-          for (const radios of groups.values()) {
-            const question = groupQuestion(radios);
-            if (hints.some((h) => question.includes(h))) return radios;
-          }
-          return [];
+          return radioGroupAsking((question) => hints.some((h) => question.includes(h)));
         }
 
         // A question answered by radios, or by a list where the form asks it that way.
