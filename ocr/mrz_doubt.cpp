@@ -1,7 +1,6 @@
 #include "mrz_doubt.h"
 
 #include <algorithm>
-#include <cctype>
 #include <set>
 
 #include "core/document_numbers.h"
@@ -13,6 +12,15 @@ namespace {
 
 // A runner-up this close to the chosen glyph may as well be the glyph on the page.
 constexpr float kCloseRunnerUp = 0.05f;
+// How far a glyph of line 1 may stand from its cell in Tesseract's reading of the line.
+constexpr std::size_t kZoneSlack = 3;
+
+// Whether the page's reading of w.text[j] tells it apart from every other glyph of `inDoubt`:
+// Tesseract's misreadings are the zone's own doubts (O for D), and then it names the other too.
+bool tellsApart(const PageWord& w, std::size_t j, const std::string& inDoubt) {
+    if (j >= w.rivals.size()) return true;
+    return std::ranges::none_of(inDoubt, [&](char c) { return w.rivals[j].find(c) != std::string::npos; });
+}
 
 float scoreOf(const ClassScores& s, char c) { return s[classIndex(c)]; }
 
@@ -28,27 +36,6 @@ template <typename Fits> std::string runnersUp(const ClassScores& cell, char cho
         if (cell[k] >= score - kCloseRunnerUp) out.push_back(c);
     }
     return out;
-}
-
-// The printed page's words, upper case; a non-ASCII character (an accent the zone drops)
-// stands as 0, which any letter of the zone matches.
-std::vector<std::string> pageWords(const std::vector<std::string>& pageText) {
-    std::vector<std::string> words;
-    for (const auto& line : pageText) {
-        std::string word;
-        for (std::size_t i = 0; i <= line.size(); ++i) {
-            unsigned char c = i < line.size() ? static_cast<unsigned char>(line[i]) : ' ';
-            if (c >= 0x80) {
-                if ((c & 0xC0) == 0xC0) word.push_back('\0');  // a character's first byte
-            } else if (std::isalnum(c)) {
-                word.push_back(static_cast<char>(std::toupper(c)));
-            } else {
-                if (!word.empty()) words.push_back(word);
-                word.clear();
-            }
-        }
-    }
-    return words;
 }
 
 std::string withoutFillers(std::string s) {
@@ -85,8 +72,8 @@ std::string settleStateCode(std::string line, std::size_t at, const std::vector<
     return line;
 }
 
-std::string settleNames(std::string line1, const std::vector<ClassScores>& cells,
-                        const std::vector<std::string>& pageText) {
+std::string settleNames(std::string line1, const std::vector<ClassScores>& cells, const std::vector<PageWord>& words,
+                        const std::vector<PageWord>& zoneReadings) {
     if (line1.size() != 44 || cells.size() != 44) return line1;
     auto end = line1.find_last_not_of('<');
     if (end == std::string::npos || end < 5) return line1;
@@ -94,30 +81,39 @@ std::string settleNames(std::string line1, const std::vector<ClassScores>& cells
     for (std::size_t i = 5; i <= end; ++i)
         doubts[i] = runnersUp(cells[i], line1[i], [](char c) { return isLetter(c) || c == '<'; });
 
-    const auto words = pageWords(pageText);
     for (std::size_t from = 5; from <= end;) {
         std::size_t to = line1.find('<', from);
         if (to == std::string::npos || to > end + 1) to = end + 1;
-        if (to > from) {
-            // The one spelling of this name part the page gives, agreeing with every sure letter.
+        const std::size_t length = to - from;
+        if (length > 0) {
+            // The one spelling of this name part the readings give, agreeing with every sure letter.
             std::string settled;
             bool conflicting = false;
-            for (const auto& w : words) {
-                if (w.size() != to - from) continue;
-                bool fits = true;
-                for (std::size_t j = 0; j < w.size() && fits; ++j) {
-                    char ours = line1[from + j], page = w[j];
+            // `word` from its character `at` on, as this name part.
+            auto consider = [&](const PageWord& word, std::size_t at) {
+                const auto& w = word.text;
+                for (std::size_t j = 0; j < length; ++j) {
+                    char ours = line1[from + j], page = w[at + j];
                     const auto& alts = doubts[from + j];
-                    if (alts.empty()) fits = page == ours || page == '\0';
-                    else fits = isLetter(page) && (page == ours || alts.find(page) != std::string::npos);
+                    bool fits = alts.empty() ? page == ours || page == '\0'
+                                             : isLetter(page) && (page == ours || alts.find(page) != std::string::npos) &&
+                                                   tellsApart(word, at + j, ours + alts);
+                    if (!fits) return;
                 }
-                if (!fits) continue;
-                std::string spelled = line1.substr(from, to - from);
-                for (std::size_t j = 0; j < w.size(); ++j)
-                    if (!doubts[from + j].empty()) spelled[j] = w[j];
+                std::string spelled = line1.substr(from, length);
+                for (std::size_t j = 0; j < length; ++j)
+                    if (!doubts[from + j].empty()) spelled[j] = w[at + j];
                 if (!settled.empty() && settled != spelled) conflicting = true;
                 settled = spelled;
-            }
+            };
+            for (const auto& word : words)
+                if (word.text.size() == length) consider(word, 0);
+            // A reading of the zone line runs on past the part, and may have gained or lost a
+            // glyph or two before it.
+            for (const auto& line : zoneReadings)
+                for (std::size_t at = from > kZoneSlack ? from - kZoneSlack : 0;
+                     at <= from + kZoneSlack && at + length <= line.text.size(); ++at)
+                    consider(line, at);
             for (std::size_t j = from; j < to; ++j) {
                 if (doubts[j].empty()) continue;
                 line1[j] = settled.empty() || conflicting ? kUnsure : settled[j - from];
@@ -133,7 +129,7 @@ std::string settleNames(std::string line1, const std::vector<ClassScores>& cells
 }
 
 std::string settleDocumentNumber(std::string line2, const std::string& issuer, const std::vector<ClassScores>& cells,
-                                 const std::vector<std::string>& pageText) {
+                                 const std::vector<PageWord>& words) {
     if (line2.size() != 44 || cells.size() != 44) return line2;
     std::vector<std::string> alts(9);
     for (int p = 0; p < 9; ++p) alts[p] = runnersUp(cells[p], line2[p], [](char) { return true; });
@@ -176,14 +172,27 @@ std::string settleDocumentNumber(std::string line2, const std::string& issuer, c
                 first = std::min(first, p);
                 last = std::max(last, p);
             }
-        const auto words = pageWords(pageText);
+        // The glyphs the numbers differ in, per cell.
+        std::vector<std::string> inDoubt(9);
+        for (int p = first; p <= last; ++p)
+            for (const auto& n : left)
+                if (inDoubt[p].find(n[p]) == std::string::npos) inDoubt[p].push_back(n[p]);
+        // `word` read from cell `at` on, telling apart the glyphs in doubt.
+        auto tellsApartFrom = [&](const PageWord& word, std::size_t at) {
+            for (int p = first; p <= last; ++p)
+                if (p >= static_cast<int>(at) && !tellsApart(word, p - at, inDoubt[p])) return false;
+            return true;
+        };
         auto printed = [&](const std::string& n) {
             const auto whole = withoutFillers(n);
-            return std::ranges::any_of(words, [&](const std::string& w) {
-                if (w == whole) return true;
+            return std::ranges::any_of(words, [&](const PageWord& word) {
+                const auto& w = word.text;
+                if (w == whole) return tellsApartFrom(word, 0);
                 if (w.size() < 5 || whole.find('<') != std::string::npos) return false;
                 for (auto at = n.find(w); at != std::string::npos; at = n.find(w, at + 1))
-                    if (static_cast<int>(at) <= first && static_cast<int>(at + w.size()) > last) return true;
+                    if (static_cast<int>(at) <= first && static_cast<int>(at + w.size()) > last &&
+                        tellsApartFrom(word, at))
+                        return true;
                 return false;
             });
         };

@@ -1,12 +1,13 @@
 #pragma once
 // What the zone's glyphs alone do not prove: name letters with a close runner-up (line 1 has no
 // check digit) and document numbers that other glyphs would pass every check digit with.
-// The printed page or the issuer's number form settles them; what stays open is printed as
-// kUnsure, so that the parser reports the field as not found rather than as proven.
+// The printed page, where clearly legible, or the issuer's number form settles them; what stays
+// open is printed as kUnsure, so that the parser reports the field as not found, not as proven.
 #include <string>
 #include <vector>
 
 #include "glyph_model.h"
+#include "page_words.h"
 
 namespace pelmora::ocr {
 
@@ -18,12 +19,13 @@ inline constexpr char kUnsure = '?';
 // which they differ are kUnsure.
 std::string settleStateCode(std::string line, std::size_t at, const std::vector<ClassScores>& cells);
 
-// `line1` as chosen from `cells`; `pageText`: the printed page's lines as read.
-std::string settleNames(std::string line1, const std::vector<ClassScores>& cells,
-                        const std::vector<std::string>& pageText);
+// `line1` as chosen from `cells`; `words`: the printed page's words as read; `zoneReadings`:
+// other readings of line 1 itself, character for character but not cell for cell.
+std::string settleNames(std::string line1, const std::vector<ClassScores>& cells, const std::vector<PageWord>& words,
+                        const std::vector<PageWord>& zoneReadings = {});
 
 // `line2` as chosen from `cells`, every check digit holding; `issuer`: line 1's issuing state.
 std::string settleDocumentNumber(std::string line2, const std::string& issuer, const std::vector<ClassScores>& cells,
-                                 const std::vector<std::string>& pageText);
+                                 const std::vector<PageWord>& words);
 
 }  // namespace pelmora::ocr

@@ -3,43 +3,114 @@
 #include <tesseract/baseapi.h>
 #include <tesseract/resultiterator.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <stdexcept>
 
 namespace pelmora::ocr {
+namespace {
 
-std::vector<std::string> readPageText(Pix* page, const LineBox& region, const std::vector<LineBox>& skip,
-                                      const char* languages) {
-    tesseract::TessBaseAPI api;
+// An alternative this likely (of 100) is one Tesseract could as well have read: D at 38 beside
+// the O it chose, where an unrelated shape scores under 10.
+constexpr float kPlausible = 20.0f;
+
+// The one-byte characters (letters and digits are all the zone compares) that Tesseract found
+// plausible at the iterator's symbol, the chosen one among them.
+std::string rivals(const tesseract::ResultIterator& at) {
+    std::string out;
+    tesseract::ChoiceIterator choice(at);
+    do {
+        const char* text = choice.GetUTF8Text();
+        if (text && text[0] != '\0' && text[1] == '\0' && choice.Confidence() >= kPlausible) out += text;
+    } while (choice.Next());
+    return out;
+}
+
+void start(tesseract::TessBaseAPI& api, const char* languages) {
     if (api.Init(nullptr, languages, tesseract::OEM_LSTM_ONLY) != 0)
         throw std::runtime_error(std::string("tesseract: cannot load the models ") + languages);
     api.SetVariable("debug_file", "/dev/null");
+    api.SetVariable("lstm_choice_mode", "2");  // each character's alternatives, for rivals()
+}
+
+}  // namespace
+
+std::vector<PageLine> readPageText(Pix* page, const LineBox& region, const std::vector<LineBox>& skip,
+                                   const char* languages) {
+    tesseract::TessBaseAPI api;
+    start(api, languages);
     api.SetPageSegMode(tesseract::PSM_AUTO);
     api.SetImage(page);
     api.SetSourceResolution(300);
     if (region.w > 0 && region.h > 0) api.SetRectangle(region.x, region.y, region.w, region.h);
     if (api.Recognize(nullptr) != 0) throw std::runtime_error("tesseract: recognition failed");
 
-    std::vector<std::string> lines;
+    std::vector<PageLine> lines;
     std::unique_ptr<tesseract::ResultIterator> it(api.GetIterator());
-    if (!it) return lines;
+    if (!it || it->Empty(tesseract::RIL_SYMBOL)) return lines;
+    bool onSkipped = false;  // the current line is not ours
+    PageWordsBuilder words;
+    auto endLine = [&] {
+        if (!onSkipped && !lines.empty()) lines.back().words = words.take();
+        words = {};
+    };
     do {
-        if (it->Empty(tesseract::RIL_TEXTLINE)) continue;
-        int l, t, r, b;
-        it->BoundingBox(tesseract::RIL_TEXTLINE, &l, &t, &r, &b);
-        double mid = (t + b) / 2.0;
-        bool onSkipped = false;
-        for (const auto& s : skip)
-            if (mid >= s.y - 0.3 * s.h && mid <= s.y + 1.3 * s.h) onSkipped = true;
+        if (it->IsAtBeginningOf(tesseract::RIL_TEXTLINE)) {
+            endLine();
+            int l, t, r, b;
+            it->BoundingBox(tesseract::RIL_TEXTLINE, &l, &t, &r, &b);
+            double mid = (t + b) / 2.0;
+            onSkipped = false;
+            for (const auto& s : skip)
+                if (mid >= s.y - 0.3 * s.h && mid <= s.y + 1.3 * s.h) onSkipped = true;
+            std::unique_ptr<char[]> text(onSkipped ? nullptr : it->GetUTF8Text(tesseract::RIL_TEXTLINE));
+            std::string line(text ? text.get() : "");
+            while (!line.empty() && (line.back() == '\n' || line.back() == ' ')) line.pop_back();
+            if (line.empty()) onSkipped = true;
+            else lines.push_back({line, {}});
+        }
         if (onSkipped) continue;
-        std::unique_ptr<char[]> text(it->GetUTF8Text(tesseract::RIL_TEXTLINE));
-        if (!text) continue;
-        std::string line(text.get());
-        while (!line.empty() && (line.back() == '\n' || line.back() == ' ')) line.pop_back();
-        if (!line.empty()) lines.push_back(line);
-    } while (it->Next(tesseract::RIL_TEXTLINE));
+        if (it->IsAtBeginningOf(tesseract::RIL_WORD)) words.endWord();
+        std::unique_ptr<char[]> symbol(it->GetUTF8Text(tesseract::RIL_SYMBOL));
+        if (symbol) words.add(symbol.get(), rivals(*it));
+    } while (it->Next(tesseract::RIL_SYMBOL));
+    endLine();
     return lines;
+}
+
+PageWord readZoneLine(Pix* image, const LineBox& line) {
+    PageWord out;
+    if (line.w <= 0 || line.h <= 0) return out;
+    // Some margin, and glyphs brought to the height Tesseract reads best; small zones are why
+    // this runs at all.
+    BOX* box = boxCreate(std::max(0, line.x - line.h), std::max(0, line.y - line.h / 2), line.w + 2 * line.h, 2 * line.h);
+    PixPtr crop(pixClipRectangle(image, box, nullptr));
+    boxDestroy(&box);
+    if (!crop) return out;
+    const float scale = std::clamp(36.0f / static_cast<float>(line.h), 1.0f, 6.0f);
+    PixPtr big(scale > 1.0f ? pixScaleGrayLI(crop.get(), scale, scale) : pixClone(crop.get()));
+    if (!big) return out;
+
+    tesseract::TessBaseAPI api;
+    start(api, "eng");
+    api.SetPageSegMode(tesseract::PSM_SINGLE_LINE);
+    api.SetVariable("tessedit_char_whitelist", "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ<");
+    api.SetImage(big.get());
+    api.SetSourceResolution(300);
+    if (api.Recognize(nullptr) != 0) return out;
+    std::unique_ptr<tesseract::ResultIterator> it(api.GetIterator());
+    if (!it || it->Empty(tesseract::RIL_SYMBOL)) return out;
+    do {
+        std::unique_ptr<char[]> symbol(it->GetUTF8Text(tesseract::RIL_SYMBOL));
+        if (!symbol || symbol[0] == '\0' || symbol[1] != '\0') continue;
+        out.text.push_back(symbol[0]);
+        std::string others;
+        for (char r : rivals(*it))
+            if (r != symbol[0]) others.push_back(r);
+        out.rivals.push_back(std::move(others));
+    } while (it->Next(tesseract::RIL_SYMBOL));
+    return out;
 }
 
 }  // namespace pelmora::ocr

@@ -3,15 +3,26 @@
 #include <vector>
 
 #include "mrz_lines.h"
+#include "page_words.h"
 #include "pix.h"
 
 namespace pelmora::ocr {
 
 inline constexpr const char* kAllScripts = "eng+chi_sim+tha";
 
+struct PageLine {
+    std::string text;
+    std::vector<PageWord> words;
+};
+
 // The text lines of `region` (the whole page when empty) in Tesseract's reading order, in
 // `languages` (Tesseract's names joined by "+"), leaving out lines that lie on any of `skip`.
-std::vector<std::string> readPageText(Pix* page, const LineBox& region, const std::vector<LineBox>& skip,
-                                      const char* languages);
+std::vector<PageLine> readPageText(Pix* page, const LineBox& region, const std::vector<LineBox>& skip,
+                                   const char* languages);
+
+// Tesseract's own reading of the zone line in `line` of `image`, character for character: an
+// opinion on glyphs our cells doubt, independent of our glyph model. It is not cut to the zone's
+// grid: a filler may come out as C or K, and a glyph may be dropped or doubled.
+PageWord readZoneLine(Pix* image, const LineBox& line);
 
 }  // namespace pelmora::ocr

@@ -82,7 +82,8 @@ std::optional<MrzFind> readPairs(Pix* image, const GlyphModel& model, int maxPai
             if (!top || !bottom) continue;
             auto reading = repairTd3(*top, *bottom);
             if (!found || better(reading, found->reading))
-                found = MrzFind{reading, l1, l2, std::move(*top), std::move(*bottom), 0};
+                found = MrzFind{reading, l1, l2, std::move(*top), std::move(*bottom), 0,
+                                std::shared_ptr<Pix>(pixClone(image), PixDeleter{}), l1};
         }
         if (found && certain(found->reading)) break;
     }
@@ -144,25 +145,37 @@ std::vector<std::string> readPassportPage(const LoadedImage& image, const GlyphM
     Pix* page = haveMrz ? pages[best->orientation].get() : pages[0].get();
     if (!page) throw std::runtime_error("cannot prepare the image");
 
-    std::vector<std::string> lines;
+    std::vector<PageLine> printed;
     if (haveMrz && best->reading.checksPassed == 5) {
         // The zone proves every field a profile needs: of the printed page only place of birth
         // and date of issue are left, printed in Latin letters beside the photo.
-        lines = readPageText(page, printedFields(page, best->line1, best->line2), {best->line1, best->line2}, "eng");
-        if (const auto* country = icao::byCode(best->reading.line2.substr(10, 3)))
-            lines.insert(lines.begin(), "NATIONALITY " + std::string(country->nationality));
+        printed = readPageText(page, printedFields(page, best->line1, best->line2), {best->line1, best->line2}, "eng");
     } else if (haveMrz) {
-        lines = readPageText(page, dataPage(page, best->line1, best->line2), {best->line1, best->line2}, kAllScripts);
+        printed = readPageText(page, dataPage(page, best->line1, best->line2), {best->line1, best->line2}, kAllScripts);
     } else {
-        lines = readPageText(page, {}, {}, kAllScripts);
+        printed = readPageText(page, {}, {}, kAllScripts);
     }
     // Ours are the zone's lines; Tesseract's own reading of a zone is junk that would stand in
     // front of them, or, with no zone of ours, give names that nothing proved.
-    std::erase_if(lines, [](const std::string& l) { return l.find("<<") != std::string::npos; });
+    std::erase_if(printed, [](const PageLine& l) { return l.text.find("<<") != std::string::npos; });
+    std::vector<std::string> lines;
+    std::vector<PageWord> words;
+    for (auto& l : printed) {
+        lines.push_back(std::move(l.text));
+        words.insert(words.end(), l.words.begin(), l.words.end());
+    }
+    if (haveMrz && best->reading.checksPassed == 5)
+        if (const auto* country = icao::byCode(best->reading.line2.substr(10, 3)))
+            lines.insert(lines.begin(), "NATIONALITY " + std::string(country->nationality));
     if (haveMrz) {
-        auto line1 = settleNames(settleStateCode(best->reading.line1, 2, best->cells1), best->cells1, lines);
+        auto line1 = settleStateCode(best->reading.line1, 2, best->cells1);
+        auto names = settleNames(line1, best->cells1, words);
+        // Names the printed page left in doubt: Tesseract's reading of the zone line is a second opinion.
+        if (names.find(kUnsure, 5) != std::string::npos && best->cutFrom)
+            names = settleNames(line1, best->cells1, words, {readZoneLine(best->cutFrom.get(), best->cutLine1)});
+        line1 = names;
         auto line2 = settleStateCode(best->reading.line2, 10, best->cells2);
-        if (best->reading.checksPassed == 5) line2 = settleDocumentNumber(line2, line1.substr(2, 3), best->cells2, lines);
+        if (best->reading.checksPassed == 5) line2 = settleDocumentNumber(line2, line1.substr(2, 3), best->cells2, words);
         lines.push_back(line1);
         lines.push_back(line2);
     }

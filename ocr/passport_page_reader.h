@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,6 +16,8 @@ struct MrzFind {
     LineBox line1, line2;
     std::vector<ClassScores> cells1, cells2;  // what the reading was chosen from
     int orientation = 0;                      // index into the candidate pages
+    std::shared_ptr<Pix> cutFrom;             // the image the cells were cut from (a rectified band, or the page)
+    LineBox cutLine1;                         // line 1 on it
 };
 
 // The best MRZ on `page`, if any: every stacked pair of long lines is read and the one with

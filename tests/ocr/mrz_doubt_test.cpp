@@ -73,12 +73,41 @@ INSTANTIATE_TEST_SUITE_P(Codes, SettleStateCode,
                                                  "0070070071HRV8212258F1407019<<<<<<<<<<<<<<06"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The page's words as Tesseract would give them, having found each of `rivals` plausible at
+// every character too.
+std::vector<PageWord> read(const std::vector<std::string>& lines, const std::string& rivals) {
+    auto words = pageWords(lines);
+    for (auto& w : words)
+        for (std::size_t j = 0; j < w.text.size(); ++j)
+            for (char r : rivals)
+                if (r != w.text[j]) w.rivals[j].push_back(r);
+    return words;
+}
+
+// Readings of the zone line itself, character for character, with `rivals` plausible everywhere.
+std::vector<PageWord> zoneRead(const std::vector<std::string>& lines, const std::string& rivals) {
+    std::vector<PageWord> out;
+    for (const auto& line : lines) {
+        PageWord w{line, {}};
+        for (char c : line) {
+            std::string others;
+            for (char r : rivals)
+                if (r != c) others.push_back(r);
+            w.rivals.push_back(others);
+        }
+        out.push_back(w);
+    }
+    return out;
+}
+
 struct NameRow {
     const char* name;
     std::string line1;
     std::vector<Rival> rivals;
     std::vector<std::string> page;
     std::string expected;
+    std::string pageRivals = "";
+    std::vector<std::string> zone = {};
 };
 
 void PrintTo(const NameRow& r, std::ostream* os) { *os << r.name; }
@@ -87,7 +116,9 @@ class SettleNames : public testing::TestWithParam<NameRow> {};
 
 TEST_P(SettleNames, VouchesOnlyForWhatNoRunnerUpOrThePageContradicts) {
     const auto& row = GetParam();
-    EXPECT_EQ(settleNames(row.line1, scores(row.line1, row.rivals), row.page), row.expected);
+    EXPECT_EQ(settleNames(row.line1, scores(row.line1, row.rivals), read(row.page, row.pageRivals),
+                          zoneRead(row.zone, row.pageRivals)),
+              row.expected);
 }
 
 const std::string kFra = "P<FRAULYSSE<<CHRISTOPHF<<<<<<<<<<<<<<<<<<<<<";
@@ -131,7 +162,55 @@ INSTANTIATE_TEST_SUITE_P(
                             {{11, 'K', 0.01f}},
                             {"ULYSSE", "CHRISTOPHF"},
                             "P<FRAULYSSE?<CHRISTOPHF<<<<<<<<<<<<<<<<<<<<<"},
-                    NameRow{"FillersAfterTheNameAreNoName", kFra, {{30, 'K', 0.01f}}, {}, kFra}),
+                    NameRow{"FillersAfterTheNameAreNoName", kFra, {{30, 'K', 0.01f}}, {}, kFra},
+                    // Tesseract misreads a printed D as O as readily as our cells doubt between them.
+                    NameRow{"APageLetterThatCouldBeTheOtherGlyphChoosesNothing",
+                            kGbr1,
+                            {{16, 'O', 0.02f}},
+                            {"UNITED-KINGOOM-TWENTY SIX"},
+                            "P<GBRUNITED<KING?OM<TWENTY<SIX<<JODIE<PIPPA<",
+                            "D"},
+                    NameRow{"APageLetterThatCouldBeTheOtherGlyphConfirmsNothing",
+                            kGbr1,
+                            {{16, 'O', 0.02f}},
+                            {"UNITED-KINGDOM-TWENTY SIX"},
+                            "P<GBRUNITED<KING?OM<TWENTY<SIX<<JODIE<PIPPA<",
+                            "O"},
+                    NameRow{"ARivalOutsideTheDoubtDoesNotMatter",
+                            kGbr1,
+                            {{16, 'O', 0.02f}},
+                            {"UNITED-KINGDOM-TWENTY SIX"},
+                            kGbr1,
+                            "Q"},
+                    // Tesseract's reading of the zone line: a filler dropped, others read as C or S.
+                    NameRow{"TheZoneLinesOwnReadingChooses",
+                            kFra,
+                            {{22, 'E', 0.03f}},
+                            {},
+                            "P<FRAULYSSE<<CHRISTOPHE<<<<<<<<<<<<<<<<<<<<<",
+                            "",
+                            {"PCFRAULYSSES<CHRISTOPHECCCC"}},
+                    NameRow{"AZoneReadingShiftedFarOffChoosesNothing",
+                            kFra,
+                            {{22, 'E', 0.03f}},
+                            {},
+                            "P<FRAULYSSE<<CHRISTOPH?<<<<<<<<<<<<<<<<<<<<<",
+                            "",
+                            {"P<FRAULYSSE<<SSSSSCHRISTOPHE<<<<"}},
+                    NameRow{"AZoneReadingThatCouldBeTheOtherGlyphChoosesNothing",
+                            kFra,
+                            {{22, 'E', 0.03f}},
+                            {},
+                            "P<FRAULYSSE<<CHRISTOPH?<<<<<<<<<<<<<<<<<<<<<",
+                            "F",
+                            {"P<FRAULYSSE<<CHRISTOPHE<<<<"}},
+                    NameRow{"ThePageAndTheZoneReadingDisagreeingLeaveItOpen",
+                            kFra,
+                            {{22, 'E', 0.03f}},
+                            {"CHRISTOPHF"},
+                            "P<FRAULYSSE<<CHRISTOPH?<<<<<<<<<<<<<<<<<<<<<",
+                            "",
+                            {"P<FRAULYSSE<<CHRISTOPHE<<<<"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct NumberRow {
@@ -141,6 +220,7 @@ struct NumberRow {
     std::vector<Rival> rivals;
     std::vector<std::string> page;
     std::string expected;
+    std::string pageRivals = "";
 };
 
 void PrintTo(const NumberRow& r, std::ostream* os) { *os << r.name; }
@@ -149,7 +229,9 @@ class SettleDocumentNumber : public testing::TestWithParam<NumberRow> {};
 
 TEST_P(SettleDocumentNumber, ChoosesOnlyWhatTheFormOrThePageProves) {
     const auto& row = GetParam();
-    EXPECT_EQ(settleDocumentNumber(row.line2, row.issuer, scores(row.line2, row.rivals), row.page), row.expected);
+    EXPECT_EQ(settleDocumentNumber(row.line2, row.issuer, scores(row.line2, row.rivals),
+                                   read(row.page, row.pageRivals)),
+              row.expected);
 }
 
 // O for 0 at weights 7 and 3 (cells 0 and 1) leaves every check digit holding.
@@ -179,6 +261,13 @@ INSTANTIATE_TEST_SUITE_P(
                   {"7007007", "07007"},
                   "??70070071HRV8212258F1407019<<<<<<<<<<<<<<06"},
         NumberRow{"ThePageMayConfirmTheChosenGlyphs", kOo, "UTO", kZerosClose, {"OO7007007"}, kOo},
+        NumberRow{"APageNumberThatCouldBeTheOtherChoosesNothing",
+                  kOo,
+                  "UTO",
+                  kZerosClose,
+                  {"007007007"},
+                  "??70070071HRV8212258F1407019<<<<<<<<<<<<<<06",
+                  "O"},
         NumberRow{"NeitherDecidingLeavesTheCellsOpen",
                   kOo,
                   "UTO",
