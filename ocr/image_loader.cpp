@@ -218,7 +218,9 @@ LoadedImage decodeImage(std::span<const unsigned char> data, ImageFormats format
     l_int32 format = IFF_UNKNOWN, w = 0, h = 0, bps = 0, spp = 0, cmap = 0;
     if (pixReadHeaderMem(data.data(), data.size(), &format, &w, &h, &bps, &spp, &cmap) != 0 || format == IFF_UNKNOWN)
         return failed(LoadStatus::NotLoadable, kNotAnImage);
-    if (auto error = sizeError(w, h); !error.empty()) return failed(LoadStatus::NotLoadable, error);
+    // Our own line crops are as long as a line; a passport photo never is.
+    if (auto error = sizeError(w, h); !error.empty() && (formats == ImageFormats::PassportPhotos || std::int64_t{w} * h > kMaxImagePixels))
+        return failed(LoadStatus::NotLoadable, error);
     if (kind == Kind::Png && !pngChunksFit(data)) return failed(LoadStatus::NoBitmap, kUndecodable);
     PixPtr raw(pixReadMem(data.data(), data.size()));
     // The decoded size must be the one the header promised.

@@ -23,7 +23,7 @@ enum class LoadStatus {
 
 enum class ImageFormats {
     PassportPhotos,  // JPEG, PNG and HEIC, by content
-    AnyFormat,       // also TIFF, BMP, WebP, ... (our own training pages only)
+    AnyFormat,       // also TIFF, BMP, WebP, ..., and a single line's shape (our own training data only)
 };
 
 struct LoadedImage {
