@@ -267,17 +267,26 @@ bool holdsLabel(const std::string& line) {
     return std::ranges::any_of(kLabelWords, [&](const char* w) { return line.find(w) != std::string::npos; });
 }
 
-// Where `label` stands in `line`, also with up to two letters misread ("PIACE OF BIRTH"); the
-// labels looked for differ from each other in more.
-std::size_t findLabel(const std::string& line, const std::string& label) {
-    if (auto at = line.find(label); at != std::string::npos) return at;
-    for (std::size_t at = 0; at + label.size() <= line.size(); ++at) {
+struct LabelAt {
+    std::size_t at, length;
+};
+
+// Where `label` stands in `line`, also with up to two letters misread ("PIACE OF BIRTH"), or
+// with its first letter cut off by the edge of the region read ("LACE OF BIRTH"); the labels
+// looked for differ from each other in more.
+std::optional<LabelAt> findLabel(const std::string& line, const std::string& label) {
+    if (auto at = line.find(label); at != std::string::npos) return LabelAt{at, label.size()};
+    auto misread = [&](std::size_t at, std::string_view wanted, int allowed) {
         int wrong = 0;
-        for (std::size_t k = 0; k < label.size() && wrong <= 2; ++k)
-            if (line[at + k] != label[k]) wrong += label[k] == ' ' ? 3 : 1;
-        if (wrong <= 2) return at;
-    }
-    return std::string::npos;
+        for (std::size_t k = 0; k < wanted.size() && wrong <= allowed; ++k)
+            if (line[at + k] != wanted[k]) wrong += wanted[k] == ' ' ? 3 : 1;
+        return wrong <= allowed;
+    };
+    for (std::size_t at = 0; at + label.size() <= line.size(); ++at)
+        if (misread(at, label, 2)) return LabelAt{at, label.size()};
+    const std::string_view cut = std::string_view(label).substr(1);
+    if (line.size() >= cut.size() && misread(0, cut, 1)) return LabelAt{0, cut.size()};
+    return std::nullopt;
 }
 
 // What follows `label` on the line at `i`: the rest of that line unless it is only a translation
@@ -327,30 +336,62 @@ std::vector<std::string> datesIn(const std::string& text) {
 
 }  // namespace
 
+namespace {
+
+// `value` as a place's name: capital letters with spaces, apostrophes, hyphens, full stops and
+// commas inside, at least two letters; a stray mark at either end is dropped ("SEOUL.").
+std::string placeName(const std::string& value) {
+    static const std::string kMarks = " '-.,";
+    const auto first = value.find_first_not_of(kMarks), last = value.find_last_not_of(kMarks);
+    if (first == std::string::npos) return {};
+    const auto name = value.substr(first, last - first + 1);
+    const bool plain = std::ranges::all_of(name, [](char c) { return (c >= 'A' && c <= 'Z') || kMarks.find(c) != std::string::npos; });
+    const long letters = std::ranges::count_if(name, [](char c) { return c >= 'A' && c <= 'Z'; });
+    return plain && letters >= 2 ? joinWords(splitWhitespace(name)) : std::string();
+}
+
+}  // namespace
+
 std::string findPlaceOfBirth(const std::vector<std::string>& lines) {
     static const std::string kLabel = "PLACE OF BIRTH";
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        auto at = findLabel(lines[i], kLabel);
-        if (at == std::string::npos) continue;
-        auto value = underLabel(lines, i, at, kLabel.size());
-        bool plain = std::ranges::all_of(value, [](char c) {
-            return (c >= 'A' && c <= 'Z') || c == ' ' || c == '\'' || c == '-' || c == '.' || c == ',';
-        });
-        long letters = std::ranges::count_if(value, [](char c) { return c >= 'A' && c <= 'Z'; });
-        return plain && letters >= 2 ? joinWords(splitWhitespace(value)) : std::string();
+        auto label = findLabel(lines[i], kLabel);
+        if (!label) continue;
+        return placeName(underLabel(lines, i, label->at, label->length));
     }
     return {};
+}
+
+std::string placeBetweenDates(const std::vector<std::string>& lines, const std::string& birth, const std::string& issued) {
+    if (birth.empty() || issued.empty()) return {};
+    auto holds = [&](std::size_t i, const std::string& date) { return std::ranges::count(datesIn(lines[i]), date) > 0; };
+    std::size_t from = 0;
+    while (from < lines.size() && !holds(from, birth)) ++from;
+    std::size_t to = from + 1;
+    while (to < lines.size() && !holds(to, issued)) ++to;
+    if (to >= lines.size()) return {};
+    std::string place;
+    for (std::size_t i = from + 1; i < to; ++i) {
+        auto name = placeName(lines[i]);
+        // The sex's letter, the nationality's word and other labels stand there too on some pages.
+        if (name.size() < 3 || name == "MALE" || name == "FEMALE" || holdsLabel(lines[i]) || icao::byNationality(name))
+            continue;
+        if (!place.empty()) return {};
+        place = name;
+    }
+    return place;
 }
 
 std::string findDateOfIssue(const std::vector<std::string>& lines) {
     static const std::string kLabel = "DATE OF ISSUE";
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        auto at = findLabel(lines[i], kLabel);
-        if (at == std::string::npos) continue;
+        auto label = findLabel(lines[i], kLabel);
+        if (!label) continue;
+        const auto at = label->at;
         // Labels side by side ("DATE OF ISSUE   DATE OF EXPIRY") stand over their dates in the same order.
         std::size_t place = 0;
         for (auto p = lines[i].find("DATE OF"); p < at; p = lines[i].find("DATE OF", p + 1)) ++place;
-        auto value = place == 0 ? underLabel(lines, i, at, kLabel.size())
+        auto value = place == 0 ? underLabel(lines, i, at, label->length)
                                 : (i + 1 < lines.size() ? lines[i + 1] : std::string());
         auto dates = datesIn(value);
         return place < dates.size() ? dates[place] : std::string();
@@ -581,10 +622,12 @@ PassportReading readPassportText(const std::string& text, std::chrono::year_mont
         r.sources[field] = value.empty() ? FieldSource::NotFound : Printed;
         if (!value.empty()) r.profile.*member = std::move(value);
     };
-    printedOnly("placeOfBirth", &PassportProfile::placeOfBirth, findPlaceOfBirth(lines));
     auto issued = findDateOfIssue(lines);
     if (issued.empty() && !l2.empty())
         issued = issueBeforeExpiry(joined, dateOfBirthOfLine2(l2, today), dateOfExpiryOfLine2(l2), today);
+    auto place = findPlaceOfBirth(lines);
+    if (place.empty() && !l2.empty()) place = placeBetweenDates(lines, dateOfBirthOfLine2(l2, today), issued);
+    printedOnly("placeOfBirth", &PassportProfile::placeOfBirth, place);
     printedOnly("dateOfIssue", &PassportProfile::dateOfIssue, issued);
     return r;
 }
