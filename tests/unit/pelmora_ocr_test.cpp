@@ -181,11 +181,13 @@ TEST_F(PelmoraOcr, EveryFieldOfTheMrzIsProvenOnACommittedPage) {
         }
         EXPECT_EQ(fieldSourceName(r.sources.at("nationality")), "mrz");
         EXPECT_EQ(r.profile.nationality, truth["nationalityCode"].get<std::string>());
-        EXPECT_EQ(fieldSourceName(r.sources.at("placeOfBirth")), "notFound");
-        // Its label is too faint to read; the one other date on the page, ten years before the
-        // proven expiry to the day, is the date of issue.
+        // Their labels are too faint to read; the one other date on the page, ten years before the
+        // proven expiry to the day, is the date of issue, and the one place between it and the
+        // date of birth the place of birth.
         EXPECT_EQ(fieldSourceName(r.sources.at("dateOfIssue")), "printedPage");
         EXPECT_EQ(r.profile.dateOfIssue.value_or(""), truth["dateOfIssue"].get<std::string>());
+        EXPECT_EQ(fieldSourceName(r.sources.at("placeOfBirth")), "printedPage");
+        EXPECT_EQ(r.profile.placeOfBirth.value_or(""), truth["placeOfBirth"].get<std::string>());
     }
 }
 
