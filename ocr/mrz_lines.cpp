@@ -285,9 +285,18 @@ std::optional<std::vector<Feature>> cellFeatures(Pix* page, const LineBox& box, 
     const double reach = 8 * pitch;
     l_uint32* data = pixGetData(crop.get());
     int wpl = pixGetWpl(crop.get());
+    auto grey = [&](int xi, int yi) {
+        return static_cast<double>(GET_DATA_BYTE(data + std::clamp(yi, 0, ch - 1) * wpl, std::clamp(xi, 0, cw - 1)));
+    };
+    // Interpolated between pixel centres: a glyph a few pixels tall sampled 20 times over would
+    // otherwise come out in blocks that match no prototype.
     auto darkness = [&](double x, double y) {
-        int xi = std::clamp(static_cast<int>(x), 0, cw - 1), yi = std::clamp(static_cast<int>(y), 0, ch - 1);
-        double v = GET_DATA_BYTE(data + yi * wpl, xi);
+        x -= 0.5;
+        y -= 0.5;
+        const int x0 = static_cast<int>(std::floor(x)), y0 = static_cast<int>(std::floor(y));
+        const double fx = x - x0, fy = y - y0;
+        double v = (1 - fy) * ((1 - fx) * grey(x0, y0) + fx * grey(x0 + 1, y0)) +
+                   fy * ((1 - fx) * grey(x0, y0 + 1) + fx * grey(x0 + 1, y0 + 1));
         return std::clamp((paper - v) / static_cast<double>(paper - ink), 0.0, 1.0);
     };
 
