@@ -113,7 +113,9 @@ std::vector<Band> rectifiedBands(Pix* page, int maxBands) {
             double overlap = std::min(top.x1, bottom.x1) - std::max(top.x0, bottom.x0);
             double shorter = std::min(top.x1 - top.x0, bottom.x1 - bottom.x0);
             double longer = std::max(top.x1 - top.x0, bottom.x1 - bottom.x0);
-            if (dy < 1.1 * h || dy > 3.2 * h || overlap < 0.6 * shorter || shorter < 0.7 * longer ||
+            // A row's height is its glyphs' own, which a blurred photo shrinks: issuers that space
+            // the lines widely stand more than three of those apart.
+            if (dy < 1.1 * h || dy > 3.8 * h || overlap < 0.6 * shorter || shorter < 0.7 * longer ||
                 std::fabs(top.b - bottom.b) > 0.05)
                 continue;
             // The quadrilateral: each row's own ends, half a line beyond its edges and a glyph to the sides.
