@@ -71,7 +71,7 @@ TextRow joined(const TextRow& p, const TextRow& q) {
 
 std::vector<TextRow> findTextRows(Pix* page) {
     int width = pixGetWidth(page);
-    PixPtr binary = inkMask(page);
+    PixPtr binary = glyphInk(page);
     if (!binary) return {};
     int reach = std::max(9, width / 70);
     PixPtr closed(pixCloseBrick(nullptr, binary.get(), reach, 1));

@@ -172,7 +172,7 @@ std::optional<Grid> fitGrid(const std::vector<Rect>& glyphs, int left, double pi
 
 std::vector<LineBox> findMrzCandidates(Pix* page) {
     int width = pixGetWidth(page);
-    PixPtr binary = inkMask(page);
+    PixPtr binary = glyphInk(page);
     if (!binary) return {};
     int reach = std::max(9, width / 70);
     PixPtr closed(pixCloseBrick(nullptr, binary.get(), reach, 1));

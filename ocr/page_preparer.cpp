@@ -11,6 +11,14 @@ PixPtr inkMask(Pix* gray) {
     return PixPtr(binary);
 }
 
+PixPtr glyphInk(Pix* page) {
+    PixPtr ink = inkMask(page);
+    if (!ink) return nullptr;
+    const int width = static_cast<int>(pixGetWidth(page));
+    l_int32 changed = 0;
+    return PixPtr(pixSelectBySize(ink.get(), width, width / 20, 8, L_SELECT_HEIGHT, L_SELECT_IF_LTE, &changed));
+}
+
 PixPtr preparePage(Pix* gray) {
     float factor = static_cast<float>(kPageWidth) / static_cast<float>(pixGetWidth(gray));
     PixPtr scaled(pixScale(gray, factor, factor));

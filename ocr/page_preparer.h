@@ -12,4 +12,8 @@ PixPtr preparePage(Pix* gray);
 // low contrast leave the glyphs whole where one global threshold loses them.
 PixPtr inkMask(Pix* gray);
 
+// inkMask without the pieces taller than any zone glyph can be on a page this wide: the dark
+// table or shadow around the page, which would swallow a zone line's end that it touches.
+PixPtr glyphInk(Pix* page);
+
 }  // namespace pelmora::ocr

@@ -60,7 +60,8 @@ TEST_F(PelmoraOcr, ReadsTheMrzOfAPhotographedPageExactly) {
     // at the end of both zone lines printed faint, so that the lines' ink stops short of their end.
     // Last, a page bent so far that its zone lines rise and fall by half a glyph, and one taken at
     // a steep angle, whose glyphs stand closer together at the far end of each line; and a turned
-    // photo whose zone lines stand further apart than most.
+    // photo whose zone lines stand further apart than most; a dark one whose zone lines run into
+    // the shadow around the page.
     for (const auto& row : {Row{"good-page.jpg", "good-page.json"}, Row{"good-page.heic", "good-page.json"},
                             Row{"photo-at-an-angle.jpg", "photo-at-an-angle.json"},
                             Row{"photo-in-dim-light.jpg", "photo-in-dim-light.json"},
@@ -68,7 +69,9 @@ TEST_F(PelmoraOcr, ReadsTheMrzOfAPhotographedPageExactly) {
                             Row{"zone-with-faint-fillers.jpg", "good-page.json"},
                             Row{"photo-of-a-deeply-bent-page.jpg", "photo-of-a-deeply-bent-page.json"},
                             Row{"photo-at-a-steep-angle.jpg", "photo-at-a-steep-angle.json"},
-                            Row{"photo-with-widely-spaced-zone-lines.jpg", "photo-with-widely-spaced-zone-lines.json"}}) {
+                            Row{"photo-with-widely-spaced-zone-lines.jpg", "photo-with-widely-spaced-zone-lines.json"},
+                            Row{"photo-with-zone-lines-touching-the-shadow.jpg",
+                                "photo-with-zone-lines-touching-the-shadow.json"}}) {
         SCOPED_TRACE(row.image);
         auto want = nlohmann::json::parse(test::readFixture(std::string("passports/") + row.truth));
         auto r = recognise(fixture(row.image));
