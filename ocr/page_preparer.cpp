@@ -19,7 +19,7 @@ PixPtr glyphInk(Pix* page) {
     return PixPtr(pixSelectBySize(ink.get(), width, width / 20, 8, L_SELECT_HEIGHT, L_SELECT_IF_LTE, &changed));
 }
 
-PixPtr preparePage(Pix* gray) {
+PixPtr preparePage(Pix* gray, SkewOf skew) {
     float factor = static_cast<float>(kPageWidth) / static_cast<float>(pixGetWidth(gray));
     PixPtr scaled(pixScale(gray, factor, factor));
     if (!scaled) return nullptr;
@@ -35,7 +35,7 @@ PixPtr preparePage(Pix* gray) {
     PixPtr white(pixGammaTRC(nullptr, flat.get(), 1.0f, 0, 200));
     if (!white) return flat;
 
-    PixPtr binary = inkMask(white.get());
+    PixPtr binary = skew == SkewOf::Glyphs ? glyphInk(white.get()) : inkMask(white.get());
     l_float32 angle = 0, confidence = 0;
     if (binary && pixFindSkewSweepAndSearch(binary.get(), &angle, &confidence, 2, 1, 12.0f, 1.0f, 0.02f) == 0 &&
         confidence > 2.0f && std::fabs(angle) >= 0.1f) {

@@ -5,8 +5,12 @@ namespace pelmora::ocr {
 
 inline constexpr int kPageWidth = 1400;
 
+// Whose lean the page is turned back by: all its ink, or the glyphs' alone (without the edges of
+// a page photographed at an angle, which can lean more than its lines).
+enum class SkewOf { AllInk, Glyphs };
+
 // Grey page at a width near kPageWidth, paper whitened, rotated by its detected skew.
-PixPtr preparePage(Pix* gray);
+PixPtr preparePage(Pix* gray, SkewOf skew = SkewOf::AllInk);
 
 // Ink as 1 bpp, each pixel against its own neighbourhood (Sauvola), so that shadows, glare and
 // low contrast leave the glyphs whole where one global threshold loses them.

@@ -130,6 +130,19 @@ TurnedMrz findMrzInAnyTurn(const LoadedImage& image, const GlyphModel& model) {
         }
         if (out.best && certain(out.best->reading)) break;
     }
+    // Nothing certain: the edges of a page photographed at an angle may have set its skew. Once
+    // more, turned back by its glyphs' lean alone, in the turn that read best or else as shown.
+    if (!out.best || !certain(out.best->reading)) {
+        const std::size_t k = out.best && trusted(out.best->reading) ? out.best->orientation : 0;
+        if (auto page = turns[k] ? preparePage(turns[k].get(), SkewOf::Glyphs) : nullptr) {
+            auto found = findMrz(page.get(), model);
+            if (found && (!out.best || better(found->reading, out.best->reading))) {
+                out.best = found;
+                out.best->orientation = static_cast<int>(out.pages.size());
+            }
+            out.pages.push_back(std::move(page));
+        }
+    }
     return out;
 }
 

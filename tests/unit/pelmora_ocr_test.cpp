@@ -61,7 +61,7 @@ TEST_F(PelmoraOcr, ReadsTheMrzOfAPhotographedPageExactly) {
     // Last, a page bent so far that its zone lines rise and fall by half a glyph, and one taken at
     // a steep angle, whose glyphs stand closer together at the far end of each line; and a turned
     // photo whose zone lines stand further apart than most; a dark one whose zone lines run into
-    // the shadow around the page.
+    // the shadow around the page; and one at an angle whose page edges lean more than its lines.
     for (const auto& row : {Row{"good-page.jpg", "good-page.json"}, Row{"good-page.heic", "good-page.json"},
                             Row{"photo-at-an-angle.jpg", "photo-at-an-angle.json"},
                             Row{"photo-in-dim-light.jpg", "photo-in-dim-light.json"},
@@ -71,7 +71,9 @@ TEST_F(PelmoraOcr, ReadsTheMrzOfAPhotographedPageExactly) {
                             Row{"photo-at-a-steep-angle.jpg", "photo-at-a-steep-angle.json"},
                             Row{"photo-with-widely-spaced-zone-lines.jpg", "photo-with-widely-spaced-zone-lines.json"},
                             Row{"photo-with-zone-lines-touching-the-shadow.jpg",
-                                "photo-with-zone-lines-touching-the-shadow.json"}}) {
+                                "photo-with-zone-lines-touching-the-shadow.json"},
+                            Row{"photo-whose-page-edges-lean-more-than-its-lines.jpg",
+                                "photo-whose-page-edges-lean-more-than-its-lines.json"}}) {
         SCOPED_TRACE(row.image);
         auto want = nlohmann::json::parse(test::readFixture(std::string("passports/") + row.truth));
         auto r = recognise(fixture(row.image));
