@@ -219,7 +219,8 @@ LoadedImage decodeImage(std::span<const unsigned char> data, ImageFormats format
     if (pixReadHeaderMem(data.data(), data.size(), &format, &w, &h, &bps, &spp, &cmap) != 0 || format == IFF_UNKNOWN)
         return failed(LoadStatus::NotLoadable, kNotAnImage);
     // Our own line crops are as long as a line; a passport photo never is.
-    if (auto error = sizeError(w, h); !error.empty() && (formats == ImageFormats::PassportPhotos || std::int64_t{w} * h > kMaxImagePixels))
+    if (auto error = sizeError(w, h);
+        !error.empty() && (formats == ImageFormats::PassportPhotos || std::int64_t{w} * h > kMaxImagePixels))
         return failed(LoadStatus::NotLoadable, error);
     if (kind == Kind::Png && !pngChunksFit(data)) return failed(LoadStatus::NoBitmap, kUndecodable);
     PixPtr raw(pixReadMem(data.data(), data.size()));

@@ -95,9 +95,10 @@ std::string settleNames(std::string line1, const std::vector<ClassScores>& cells
                 for (std::size_t j = 0; j < length; ++j) {
                     char ours = line1[from + j], page = w[at + j];
                     const auto& alts = doubts[from + j];
-                    bool fits = alts.empty() ? page == ours || page == '\0'
-                                             : isLetter(page) && (page == ours || alts.find(page) != std::string::npos) &&
-                                                   tellsApart(word, at + j, ours + alts);
+                    bool fits = alts.empty()
+                                    ? page == ours || page == '\0'
+                                    : isLetter(page) && (page == ours || alts.find(page) != std::string::npos) &&
+                                          tellsApart(word, at + j, ours + alts);
                     if (!fits) return;
                 }
                 std::string spelled = line1.substr(from, length);

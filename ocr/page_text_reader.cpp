@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <memory>
-#include <string>
 #include <stdexcept>
+#include <string>
 
 namespace pelmora::ocr {
 namespace {
@@ -84,7 +84,8 @@ PageWord readZoneLine(Pix* image, const LineBox& line) {
     if (line.w <= 0 || line.h <= 0) return out;
     // Some margin, and glyphs brought to the height Tesseract reads best; small zones are why
     // this runs at all.
-    BOX* box = boxCreate(std::max(0, line.x - line.h), std::max(0, line.y - line.h / 2), line.w + 2 * line.h, 2 * line.h);
+    BOX* box =
+        boxCreate(std::max(0, line.x - line.h), std::max(0, line.y - line.h / 2), line.w + 2 * line.h, 2 * line.h);
     PixPtr crop(pixClipRectangle(image, box, nullptr));
     boxDestroy(&box);
     if (!crop) return out;

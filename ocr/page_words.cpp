@@ -13,7 +13,8 @@ void PageWordsBuilder::add(std::string_view symbol, std::string_view rivals) {
     else return endWord();
     std::string others;
     for (unsigned char r : rivals)
-        if (std::isalnum(r) && std::toupper(r) != c && others.find(static_cast<char>(std::toupper(r))) == std::string::npos)
+        if (std::isalnum(r) && std::toupper(r) != c &&
+            others.find(static_cast<char>(std::toupper(r))) == std::string::npos)
             others.push_back(static_cast<char>(std::toupper(r)));
     word_.text.push_back(c);
     word_.rivals.push_back(std::move(others));

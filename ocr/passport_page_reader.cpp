@@ -81,9 +81,11 @@ std::optional<MrzFind> readPairs(Pix* image, const GlyphModel& model, int maxPai
             auto bottom = top ? classifyLine(image, l2, model) : std::nullopt;
             if (!top || !bottom) continue;
             auto reading = repairTd3(*top, *bottom);
-            if (!found || better(reading, found->reading))
-                found = MrzFind{reading, l1, l2, std::move(*top), std::move(*bottom), 0,
-                                std::shared_ptr<Pix>(pixClone(image), PixDeleter{}), l1};
+            if (!found || better(reading, found->reading)) {
+                found = MrzFind{reading, l1, l2, std::move(*top), std::move(*bottom)};
+                found->cutFrom.reset(pixClone(image), PixDeleter{});
+                found->cutLine1 = l1;
+            }
         }
         if (found && certain(found->reading)) break;
     }
@@ -188,7 +190,8 @@ std::vector<std::string> readPassportPage(const LoadedImage& image, const GlyphM
             names = settleNames(line1, best->cells1, words, {readZoneLine(best->cutFrom.get(), best->cutLine1)});
         line1 = names;
         auto line2 = settleStateCode(best->reading.line2, 10, best->cells2);
-        if (best->reading.checksPassed == 5) line2 = settleDocumentNumber(line2, line1.substr(2, 3), best->cells2, words);
+        if (best->reading.checksPassed == 5)
+            line2 = settleDocumentNumber(line2, line1.substr(2, 3), best->cells2, words);
         lines.push_back(line1);
         lines.push_back(line2);
     }

@@ -334,10 +334,6 @@ std::vector<std::string> datesIn(const std::string& text) {
     return out;
 }
 
-}  // namespace
-
-namespace {
-
 // `value` as a place's name: capital letters with spaces, apostrophes, hyphens, full stops and
 // commas inside, at least two letters; a stray mark at either end is dropped ("SEOUL.").
 std::string placeName(const std::string& value) {
@@ -345,7 +341,8 @@ std::string placeName(const std::string& value) {
     const auto first = value.find_first_not_of(kMarks), last = value.find_last_not_of(kMarks);
     if (first == std::string::npos) return {};
     const auto name = value.substr(first, last - first + 1);
-    const bool plain = std::ranges::all_of(name, [](char c) { return (c >= 'A' && c <= 'Z') || kMarks.find(c) != std::string::npos; });
+    const bool plain =
+        std::ranges::all_of(name, [](char c) { return (c >= 'A' && c <= 'Z') || kMarks.find(c) != std::string::npos; });
     const long letters = std::ranges::count_if(name, [](char c) { return c >= 'A' && c <= 'Z'; });
     return plain && letters >= 2 ? joinWords(splitWhitespace(name)) : std::string();
 }
@@ -362,9 +359,12 @@ std::string findPlaceOfBirth(const std::vector<std::string>& lines) {
     return {};
 }
 
-std::string placeBetweenDates(const std::vector<std::string>& lines, const std::string& birth, const std::string& issued) {
+std::string placeBetweenDates(const std::vector<std::string>& lines, const std::string& birth,
+                              const std::string& issued) {
     if (birth.empty() || issued.empty()) return {};
-    auto holds = [&](std::size_t i, const std::string& date) { return std::ranges::count(datesIn(lines[i]), date) > 0; };
+    auto holds = [&](std::size_t i, const std::string& date) {
+        return std::ranges::count(datesIn(lines[i]), date) > 0;
+    };
     std::size_t from = 0;
     while (from < lines.size() && !holds(from, birth)) ++from;
     std::size_t to = from + 1;

@@ -35,7 +35,8 @@ std::string findPlaceOfBirth(const std::vector<std::string>& lines);
 // Where no label was read: the one line of a place's letters between the line holding the
 // printed date of `birth` and the one holding the date of `issued` (ISO), where ICAO 9303 puts
 // the place of birth; a sex's letter, a nationality's word or a label there is passed over.
-std::string placeBetweenDates(const std::vector<std::string>& lines, const std::string& birth, const std::string& issued);
+std::string placeBetweenDates(const std::vector<std::string>& lines, const std::string& birth,
+                              const std::string& issued);
 // Under the printed label "DATE OF ISSUE", as "DD MON YYYY" or "DD.MM.YYYY"; where several date
 // labels share a line, the date in the same place among the dates below.
 std::string findDateOfIssue(const std::vector<std::string>& lines);
