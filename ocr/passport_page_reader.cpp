@@ -51,10 +51,11 @@ LineBox dataPage(Pix* page, const LineBox& l1, const LineBox& l2) {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
-// Right of the photo, which takes the left third of a TD3 page, above the zone.
+// Right of the photo, above the zone. The photo takes the left quarter to third of a TD3 page;
+// a cut at the third took the first letters off values printed close beside it.
 LineBox printedFields(Pix* page, const LineBox& l1, const LineBox& l2) {
     auto whole = dataPage(page, l1, l2);
-    int cut = whole.w * 3 / 10;
+    int cut = whole.w * 22 / 100;
     return {whole.x + cut, whole.y, whole.w - cut, std::max(0, std::min(l1.y, l2.y) - whole.y)};
 }
 
