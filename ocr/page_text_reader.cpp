@@ -37,10 +37,10 @@ void start(tesseract::TessBaseAPI& api, const char* languages) {
 }  // namespace
 
 std::vector<PageLine> readPageText(Pix* page, const LineBox& region, const std::vector<LineBox>& skip,
-                                   const char* languages) {
+                                   const char* languages, Layout layout) {
     tesseract::TessBaseAPI api;
     start(api, languages);
-    api.SetPageSegMode(tesseract::PSM_AUTO);
+    api.SetPageSegMode(layout == Layout::OneBlock ? tesseract::PSM_SINGLE_BLOCK : tesseract::PSM_AUTO);
     api.SetImage(page);
     api.SetSourceResolution(300);
     if (region.w > 0 && region.h > 0) api.SetRectangle(region.x, region.y, region.w, region.h);

@@ -15,10 +15,14 @@ struct PageLine {
     std::vector<PageWord> words;
 };
 
+// How Tesseract finds the lines: by its own layout analysis, or taking the region as one block
+// of text (where speckle of a dark photo made the analysis see a picture and no text).
+enum class Layout { Found, OneBlock };
+
 // The text lines of `region` (the whole page when empty) in Tesseract's reading order, in
 // `languages` (Tesseract's names joined by "+"), leaving out lines that lie on any of `skip`.
 std::vector<PageLine> readPageText(Pix* page, const LineBox& region, const std::vector<LineBox>& skip,
-                                   const char* languages);
+                                   const char* languages, Layout layout = Layout::Found);
 
 // Tesseract's own reading of the zone line in `line` of `image`, character for character: an
 // opinion on glyphs our cells doubt, independent of our glyph model. It is not cut to the zone's

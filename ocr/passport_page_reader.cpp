@@ -6,6 +6,7 @@
 #include "page_text_reader.h"
 
 #include <algorithm>
+#include <regex>
 #include <stdexcept>
 #include <string>
 
@@ -57,6 +58,13 @@ LineBox printedFields(Pix* page, const LineBox& l1, const LineBox& l2) {
     auto whole = dataPage(page, l1, l2);
     int cut = whole.w * 22 / 100;
     return {whole.x + cut, whole.y, whole.w - cut, std::max(0, std::min(l1.y, l2.y) - whole.y)};
+}
+
+// How many of `lines` hold a year (19xx, 20xx).
+std::size_t datedLines(const std::vector<PageLine>& lines) {
+    static const std::regex kYear("(^|[^0-9])(19|20)[0-9]{2}([^0-9]|$)");
+    return static_cast<std::size_t>(
+        std::ranges::count_if(lines, [](const PageLine& l) { return std::regex_search(l.text, kYear); }));
 }
 
 // `line` stretched over the columns of both lines.
@@ -161,15 +169,22 @@ std::vector<std::string> readPassportPage(const LoadedImage& image, const GlyphM
     Pix* page = haveMrz ? pages[best->orientation].get() : pages[0].get();
     if (!page) throw std::runtime_error("cannot prepare the image");
 
+    auto read = [&](const LineBox& region, const std::vector<LineBox>& skip, const char* languages) {
+        auto found = readPageText(page, region, skip, languages);
+        // A data page prints three dates. Fewer read: the layout analysis may have lost lines.
+        if (datedLines(found) >= 3) return found;
+        auto block = readPageText(page, region, skip, languages, Layout::OneBlock);
+        return datedLines(block) > datedLines(found) ? block : found;
+    };
     std::vector<PageLine> printed;
     if (haveMrz && best->reading.checksPassed == 5) {
         // The zone proves every field a profile needs: of the printed page only place of birth
         // and date of issue are left, printed in Latin letters beside the photo.
-        printed = readPageText(page, printedFields(page, best->line1, best->line2), {best->line1, best->line2}, "eng");
+        printed = read(printedFields(page, best->line1, best->line2), {best->line1, best->line2}, "eng");
     } else if (haveMrz) {
-        printed = readPageText(page, dataPage(page, best->line1, best->line2), {best->line1, best->line2}, kAllScripts);
+        printed = read(dataPage(page, best->line1, best->line2), {best->line1, best->line2}, kAllScripts);
     } else {
-        printed = readPageText(page, {}, {}, kAllScripts);
+        printed = read({}, {}, kAllScripts);
     }
     // Ours are the zone's lines; Tesseract's own reading of a zone is junk that would stand in
     // front of them, or, with no zone of ours, give names that nothing proved.

@@ -198,6 +198,16 @@ TEST_F(PelmoraOcr, EveryFieldOfTheMrzIsProvenOnACommittedPage) {
     }
 }
 
+// A dark photo whose speckle made Tesseract's layout analysis see a picture and no text: the
+// printed dates are still read.
+TEST_F(PelmoraOcr, TheDateOfIssueOfADarkSpeckledPhotoIsRead) {
+    auto want = nlohmann::json::parse(test::readFixture("passports/dark-speckled-photo.json"));
+    auto r = readWithService("dark-speckled-photo.jpg");
+    EXPECT_TRUE(r.mrzProven);
+    EXPECT_EQ(fieldSourceName(r.sources.at("dateOfIssue")), "printedPage");
+    EXPECT_EQ(r.profile.dateOfIssue.value_or(""), want["dateOfIssue"].get<std::string>());
+}
+
 // The same page with its machine-readable zone painted over: nothing may pass as proven, and
 // what the printed page gives must be the page's own values, never a guess.
 TEST_F(PelmoraOcr, APageWithoutItsMrzProvesNothingAndInventsNothing) {
