@@ -3,6 +3,7 @@
 #include <glib.h>
 
 #include <algorithm>
+#include <cctype>
 #include <memory>
 #include <regex>
 
@@ -302,28 +303,44 @@ std::string underLabel(const std::vector<std::string>& lines, std::size_t i, std
     return {};
 }
 
+// A month's three letters as printed, a zero read for its O ("0CT", "N0V"): "01" to "12", or
+// nullptr.
+const char* monthOfWord(std::string word) {
+    std::ranges::replace(word, '0', 'O');
+    static const char* const kMonths[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
+                                          "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+    for (const auto* m : kMonths)
+        if (word == m) return monthNumber(m);
+    return nullptr;
+}
+
 // ISO dates of `text` in the order printed, "DD MON YYYY" (also the bilingual form) or "DD.MM.YYYY";
 // a day the month does not have is no date.
 std::vector<std::string> datesIn(const std::string& text) {
     static const std::regex kDate(
         // The month's number and "月" before "/" may come out as anything short ("4A /APR"), or
-        // without the "/" ("28 11 NOV"), where the month's number is no day.
-        "(\\d{1,2})\\s*(?:\\s(\\d{1,2})\\s*\\S{0,3}\\s*/?\\s*)?"
-        "(JAN|FEB|MAR|APR|MAY|JUN|JUL|AUG|SEP|OCT|NOV|DEC)\\s*(19\\d{2}|20\\d{2})"
-        "|(\\d{1,2})\\s*\\.\\s*(\\d{1,2})\\s*\\.\\s*(19\\d{2}|20\\d{2})");
+        // without the "/" ("28 11 NOV"), where the month's number is no day, or glued to the day
+        // ("218 /AUG"), where only the "/" and the month's number tell the day.
+        "(\\d{1,2})(?:\\s*[\\s.](\\d{1,2})\\s*\\S{0,3}\\s*/?\\s*|(\\d{1,2})\\s*\\S{0,3}\\s*/\\s*|\\s*)"
+        "(JAN|FEB|MAR|APR|MAY|JUN|JUL|AUG|SEP|[O0]CT|N[O0]V|DEC)\\s*(19\\d{2}|20\\d{2})(?![0-9])"
+        "|(\\d{1,2})\\s*\\.\\s*(\\d{1,2})\\s*\\.\\s*(19\\d{2}|20\\d{2})(?![0-9])");
     std::vector<std::string> out;
-    for (std::sregex_iterator it(text.begin(), text.end(), kDate), end; it != end; ++it) {
-        const auto& m = *it;
-        const bool named = m[3].matched;
-        const int d = std::stoi(named ? m[1].str() : m[5].str());
-        const int mo = named ? std::stoi(monthNumber(m[3].str())) : std::stoi(m[6].str());
-        const int y = std::stoi(named ? m[4].str() : m[7].str());
-        // A day glued to a digit before it ("021 JAN") is a misread of which nothing is sure.
-        if (m.position() > 0 && text[static_cast<std::size_t>(m.position()) - 1] >= '0' &&
-            text[static_cast<std::size_t>(m.position()) - 1] <= '9')
+    std::smatch m;
+    for (auto from = text.cbegin(); std::regex_search(from, text.cend(), m, kDate);) {
+        from = m[0].second;
+        const bool named = m[4].matched;
+        const int d = std::stoi(named ? m[1].str() : m[6].str());
+        const int mo = named ? std::stoi(monthOfWord(m[4].str())) : std::stoi(m[7].str());
+        const int y = std::stoi(named ? m[5].str() : m[8].str());
+        // A day glued to a digit before it ("021 JAN") is a misread of which nothing is sure; a
+        // match that began inside a number may hide a date after it ("2020 10 MAY 2019").
+        if (m[0].first != text.cbegin() && std::isdigit(static_cast<unsigned char>(*(m[0].first - 1)))) {
+            from = m[0].first + 1;
             continue;
+        }
         // Without the "/", which number is the day's is not plain: the month's must agree.
         if (named && m[2].matched && m.str().find('/') == std::string::npos && std::stoi(m[2].str()) != mo) continue;
+        if (named && m[3].matched && (m[1].length() != 2 || std::stoi(m[3].str()) != mo)) continue;
         const std::chrono::year_month_day date{std::chrono::year(y), std::chrono::month(static_cast<unsigned>(mo)),
                                                std::chrono::day(static_cast<unsigned>(d))};
         if (!date.ok()) continue;
@@ -399,26 +416,78 @@ std::string findDateOfIssue(const std::vector<std::string>& lines) {
     return {};
 }
 
+namespace {
+
+// Whether `text` prints `date` as "DD MON YYYY" with at most one letter of the month misread
+// ("04 JUT 2020", "17}UN2016"): the day and the year must be read exactly.
+bool printsNearly(const std::string& text, std::chrono::year_month_day date) {
+    static const char* const kMonths[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
+                                          "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+    static const std::regex kLoose("(\\d{2})\\s*(\\S{3})\\s*(\\d{4})(?![0-9])");
+    const std::string month = kMonths[static_cast<unsigned>(date.month()) - 1];
+    for (std::sregex_iterator it(text.begin(), text.end(), kLoose), end; it != end; ++it) {
+        const auto& m = *it;
+        if (m.position() > 0 &&
+            std::isdigit(static_cast<unsigned char>(text[static_cast<std::size_t>(m.position()) - 1])))
+            continue;
+        if (std::stoi(m[1].str()) != static_cast<int>(static_cast<unsigned>(date.day())) ||
+            std::stoi(m[3].str()) != static_cast<int>(date.year()))
+            continue;
+        auto word = m[2].str();
+        std::ranges::replace(word, '0', 'O');
+        int wrong = 0;
+        for (std::size_t k = 0; k < 3; ++k) wrong += word[k] != month[k];
+        if (wrong <= 1) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 std::string issueBeforeExpiry(const std::string& joined, const std::string& birth, const std::string& expiry,
                               std::chrono::year_month_day today) {
     using namespace std::chrono;
     auto parse = [](const std::string& iso) {
-        return year_month_day{year(std::stoi(iso.substr(0, 4))), month(static_cast<unsigned>(std::stoi(iso.substr(5, 2)))),
+        return year_month_day{year(std::stoi(iso.substr(0, 4))),
+                              month(static_cast<unsigned>(std::stoi(iso.substr(5, 2)))),
                               day(static_cast<unsigned>(std::stoi(iso.substr(8, 2))))};
     };
     if (birth.size() != 10 || expiry.size() != 10) return {};
+    const auto born = sys_days(parse(birth));
+    const auto until = parse(expiry);
+    auto possible = [&](year_month_day issued) {
+        return issued.ok() && sys_days(issued) > born && sys_days(issued) <= sys_days(today);
+    };
     std::vector<std::string> others;
     for (auto& d : datesIn(joined))
         if (d != birth && d != expiry && std::ranges::find(others, d) == others.end()) others.push_back(d);
-    if (others.size() != 1) return {};
-    const auto issued = parse(others.front()), until = parse(expiry);
-    if (sys_days(issued) <= sys_days(parse(birth)) || sys_days(issued) > sys_days(today)) return {};
-    const int span = static_cast<int>(until.year()) - static_cast<int>(issued.year());
-    if (span < 1 || span > 10) return {};
-    // 29 February plus whole years falls on 1 March.
-    const auto anniversary = sys_days(year_month_day{until.year(), issued.month(), issued.day()});
-    const auto off = (sys_days(until) - anniversary).count();
-    return off >= -1 && off <= 0 ? others.front() : std::string();
+    if (others.size() == 1) {
+        const auto issued = parse(others.front());
+        if (!possible(issued)) return {};
+        const int span = static_cast<int>(until.year()) - static_cast<int>(issued.year());
+        if (span < 1 || span > 10) return {};
+        // 29 February plus whole years falls on 1 March.
+        const auto anniversary = sys_days(year_month_day{until.year(), issued.month(), issued.day()});
+        const auto off = (sys_days(until) - anniversary).count();
+        return off >= -1 && off <= 0 ? others.front() : std::string();
+    }
+    if (!others.empty()) return {};
+    // No other date read whole: the one date whole years before the expiry (or the day after
+    // that) printed with its day and year exact and at most one letter of its month misread.
+    std::string found;
+    for (int span = 1; span <= 10; ++span)
+        for (int dayAfter = 0; dayAfter <= 1; ++dayAfter) {
+            const auto start = sys_days(until) + days(dayAfter);
+            const year_month_day shifted{start};
+            const year_month_day issued{shifted.year() - years(span), shifted.month(), shifted.day()};
+            if (!possible(issued) || !printsNearly(joined, issued)) continue;
+            char buf[16];
+            std::snprintf(buf, sizeof buf, "%04d-%02u-%02u", static_cast<int>(issued.year()),
+                          static_cast<unsigned>(issued.month()), static_cast<unsigned>(issued.day()));
+            if (!found.empty() && found != buf) return {};
+            found = buf;
+        }
+    return found;
 }
 
 std::string mrzPassportNumber(const std::vector<std::string>& mrz) {
