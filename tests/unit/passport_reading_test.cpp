@@ -198,6 +198,18 @@ INSTANTIATE_TEST_SUITE_P(
                    "25 OCT 1995\n08 AXX 2020\n07 APR 2030\n" + kChn1 + "\n" + kChn2, true, kChnProven},
         ReadingRow{"AMisreadMonthBesideAnotherWholeDateIsNotFound",
                    "25 OCT 1995\n08 APX 2020\n10 MAY 2019\n07 APR 2030\n" + kChn1 + "\n" + kChn2, true, kChnProven},
+        ReadingRow{"AGluedBilingualDateWithOneLetterOfItsMonthMisread",
+                   "25 OCT 1995\n074 /APX 2020\n07 APR 2030\n" + kChn1 + "\n" + kChn2, true,
+                   with(kChnProven, {{"dateOfIssue", {"2020-04-07", Printed}}})},
+        // "074" without the "/" may be a misread "07" as well as "07 4".
+        ReadingRow{"AGluedDateWithoutTheSlashAndAMisreadMonthIsNotFound",
+                   "25 OCT 1995\n074 APX 2020\n07 APR 2030\n" + kChn1 + "\n" + kChn2, true, kChnProven},
+        // A date one digit off a proven one is that one misread, no other date.
+        ReadingRow{"MisreadBirthAndExpiryDatesStandAsideForTheIssue",
+                   "25 OCT 1996\n08 APR 2020\n17 APR 2030\n" + kChn1 + "\n" + kChn2, true,
+                   with(kChnProven, {{"dateOfIssue", {"2020-04-08", Printed}}})},
+        ReadingRow{"AnIssueOneDigitOffTheExpiryIsStillTheIssue", "07 APR 2020\n07 APR 2030\n" + kChn1 + "\n" + kChn2,
+                   true, with(kChnProven, {{"dateOfIssue", {"2020-04-07", Printed}}})},
         ReadingRow{"UnlabelledDatesBesideAnUnprovenZoneAreNotFound",
                    "25 OCT 1995\n08 APR 2020\n07 APR 2030\n" + kChn1 + "\n" + kChn2.substr(0, 43) + "7", false,
                    kChnUnproven},

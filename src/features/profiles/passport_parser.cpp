@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <memory>
+#include <ranges>
 #include <regex>
 
 #include "core/icao_countries.h"
@@ -320,8 +321,9 @@ std::vector<std::string> datesIn(const std::string& text) {
     static const std::regex kDate(
         // The month's number and "月" before "/" may come out as anything short ("4A /APR"), or
         // without the "/" ("28 11 NOV"), where the month's number is no day, or glued to the day
-        // ("218 /AUG"), where only the "/" and the month's number tell the day.
-        "(\\d{1,2})(?:\\s*[\\s.](\\d{1,2})\\s*\\S{0,3}\\s*/?\\s*|(\\d{1,2})\\s*\\S{0,3}\\s*/\\s*|\\s*)"
+        // ("218 /AUG", the "/" also read as "I", "J", "(" or "["), where only the "/" and the
+        // month's number tell the day.
+        "(\\d{1,2})(?:\\s*[\\s.](\\d{1,2})\\s*\\S{0,3}\\s*/?\\s*|(\\d{1,2})\\s*\\S{0,3}\\s*[/|IJ(\\[]\\s*|\\s*)"
         "(JAN|FEB|MAR|APR|MAY|JUN|JUL|AUG|SEP|[O0]CT|N[O0]V|DEC)\\s*(19\\d{2}|20\\d{2})(?![0-9])"
         "|(\\d{1,2})\\s*\\.\\s*(\\d{1,2})\\s*\\.\\s*(19\\d{2}|20\\d{2})(?![0-9])");
     std::vector<std::string> out;
@@ -423,7 +425,9 @@ namespace {
 bool printsNearly(const std::string& text, std::chrono::year_month_day date) {
     static const char* const kMonths[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
                                           "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
-    static const std::regex kLoose("(\\d{2})\\s*(\\S{3})\\s*(\\d{4})(?![0-9])");
+    // Also the bilingual form, its month's number glued to the day or not ("2811 /WOV 2024").
+    static const std::regex kLoose(
+        "(\\d{2})(?:\\s*(\\d{1,2})\\s*\\S{0,2}\\s*[/|IJ(\\[])?\\s*(\\S{3})\\s*(\\d{4})(?![0-9])");
     const std::string month = kMonths[static_cast<unsigned>(date.month()) - 1];
     for (std::sregex_iterator it(text.begin(), text.end(), kLoose), end; it != end; ++it) {
         const auto& m = *it;
@@ -431,9 +435,10 @@ bool printsNearly(const std::string& text, std::chrono::year_month_day date) {
             std::isdigit(static_cast<unsigned char>(text[static_cast<std::size_t>(m.position()) - 1])))
             continue;
         if (std::stoi(m[1].str()) != static_cast<int>(static_cast<unsigned>(date.day())) ||
-            std::stoi(m[3].str()) != static_cast<int>(date.year()))
+            std::stoi(m[4].str()) != static_cast<int>(date.year()) ||
+            (m[2].matched && std::stoi(m[2].str()) != static_cast<int>(static_cast<unsigned>(date.month()))))
             continue;
-        auto word = m[2].str();
+        auto word = m[3].str();
         std::ranges::replace(word, '0', 'O');
         int wrong = 0;
         for (std::size_t k = 0; k < 3; ++k) wrong += word[k] != month[k];
@@ -458,20 +463,28 @@ std::string issueBeforeExpiry(const std::string& joined, const std::string& birt
     auto possible = [&](year_month_day issued) {
         return issued.ok() && sys_days(issued) > born && sys_days(issued) <= sys_days(today);
     };
-    std::vector<std::string> others;
-    for (auto& d : datesIn(joined))
-        if (d != birth && d != expiry && std::ranges::find(others, d) == others.end()) others.push_back(d);
-    if (others.size() == 1) {
-        const auto issued = parse(others.front());
-        if (!possible(issued)) return {};
+    auto beforeExpiry = [&](const std::string& iso) {
+        const auto issued = parse(iso);
         const int span = static_cast<int>(until.year()) - static_cast<int>(issued.year());
-        if (span < 1 || span > 10) return {};
+        if (!possible(issued) || span < 1 || span > 10) return false;
         // 29 February plus whole years falls on 1 March.
         const auto anniversary = sys_days(year_month_day{until.year(), issued.month(), issued.day()});
         const auto off = (sys_days(until) - anniversary).count();
-        return off >= -1 && off <= 0 ? others.front() : std::string();
+        return off >= -1 && off <= 0;
+    };
+    // A date one digit off a proven one is that one misread ("7 AUG 2029" for 17 AUG 2029).
+    auto misreadOf = [](const std::string& a, const std::string& b) {
+        return std::ranges::count_if(std::views::iota(std::size_t{0}, a.size()),
+                                     [&](std::size_t k) { return a[k] != b[k]; }) == 1;
+    };
+    std::vector<std::string> issues, unexplained;
+    for (auto& d : datesIn(joined)) {
+        if (d == birth || d == expiry || std::ranges::count(issues, d) || std::ranges::count(unexplained, d)) continue;
+        if (beforeExpiry(d)) issues.push_back(d);
+        else if (!misreadOf(d, birth) && !misreadOf(d, expiry)) unexplained.push_back(d);
     }
-    if (!others.empty()) return {};
+    if (!unexplained.empty() || issues.size() > 1) return {};
+    if (issues.size() == 1) return issues.front();
     // No other date read whole: the one date whole years before the expiry (or the day after
     // that) printed with its day and year exact and at most one letter of its month misread.
     std::string found;
