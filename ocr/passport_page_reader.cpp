@@ -169,31 +169,36 @@ std::vector<std::string> readPassportPage(const LoadedImage& image, const GlyphM
     Pix* page = haveMrz ? pages[best->orientation].get() : pages[0].get();
     if (!page) throw std::runtime_error("cannot prepare the image");
 
-    auto read = [&](const LineBox& region, const std::vector<LineBox>& skip, const char* languages) {
-        auto found = readPageText(page, region, skip, languages);
-        // A data page prints three dates. Fewer read: the layout analysis may have lost lines.
-        if (datedLines(found) >= 3) return found;
-        auto block = readPageText(page, region, skip, languages, Layout::OneBlock);
-        return datedLines(block) > datedLines(found) ? block : found;
+    std::vector<std::string> lines;
+    std::vector<PageWord> words;  // every printed word read, each a witness for the zone's doubts
+    // Ours are the zone's lines; Tesseract's own reading of a zone is junk that would stand in
+    // front of them, or, with no zone of ours, give names that nothing proved.
+    auto printedOnly = [](std::vector<PageLine> read) {
+        std::erase_if(read, [](const PageLine& l) { return l.text.find("<<") != std::string::npos; });
+        return read;
     };
-    std::vector<PageLine> printed;
+    auto read = [&](const LineBox& region, const std::vector<LineBox>& skip, const char* languages) {
+        auto found = printedOnly(readPageText(page, region, skip, languages));
+        // A data page prints three dates. Fewer read: the layout analysis may have lost lines.
+        if (datedLines(found) < 3) {
+            auto block = printedOnly(readPageText(page, region, skip, languages, Layout::OneBlock));
+            if (datedLines(block) > datedLines(found)) std::swap(found, block);
+            // The reading not taken still witnesses the zone's doubted letters.
+            for (const auto& l : block) words.insert(words.end(), l.words.begin(), l.words.end());
+        }
+        for (auto& l : found) {
+            lines.push_back(std::move(l.text));
+            words.insert(words.end(), l.words.begin(), l.words.end());
+        }
+    };
     if (haveMrz && best->reading.checksPassed == 5) {
         // The zone proves every field a profile needs: of the printed page only place of birth
         // and date of issue are left, printed in Latin letters beside the photo.
-        printed = read(printedFields(page, best->line1, best->line2), {best->line1, best->line2}, "eng");
+        read(printedFields(page, best->line1, best->line2), {best->line1, best->line2}, "eng");
     } else if (haveMrz) {
-        printed = read(dataPage(page, best->line1, best->line2), {best->line1, best->line2}, kAllScripts);
+        read(dataPage(page, best->line1, best->line2), {best->line1, best->line2}, kAllScripts);
     } else {
-        printed = read({}, {}, kAllScripts);
-    }
-    // Ours are the zone's lines; Tesseract's own reading of a zone is junk that would stand in
-    // front of them, or, with no zone of ours, give names that nothing proved.
-    std::erase_if(printed, [](const PageLine& l) { return l.text.find("<<") != std::string::npos; });
-    std::vector<std::string> lines;
-    std::vector<PageWord> words;
-    for (auto& l : printed) {
-        lines.push_back(std::move(l.text));
-        words.insert(words.end(), l.words.begin(), l.words.end());
+        read({}, {}, kAllScripts);
     }
     if (haveMrz && best->reading.checksPassed == 5)
         if (const auto* country = icao::byCode(best->reading.line2.substr(10, 3)))
