@@ -84,6 +84,9 @@ bool hasLatinLetter(const std::string& s) {
     return false;
 }
 
+constexpr const char* kMonthNames[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
+                                       "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+
 const char* monthNumber(const std::string& m) {
     static const char* const kMonths[][2] = {{"JAN", "01"}, {"FEB", "02"}, {"MAR", "03"}, {"APR", "04"},
                                              {"MAY", "05"}, {"JUN", "06"}, {"JUL", "07"}, {"AUG", "08"},
@@ -304,15 +307,11 @@ std::string underLabel(const std::vector<std::string>& lines, std::size_t i, std
     return {};
 }
 
-// A month's three letters as printed, a zero read for its O ("0CT", "N0V"): "01" to "12", or
-// nullptr.
-const char* monthOfWord(std::string word) {
+// The month (1 to 12) of its three letters as printed, a zero read for its O ("0CT", "N0V"); 0 for none.
+int monthOfWord(std::string word) {
     std::ranges::replace(word, '0', 'O');
-    static const char* const kMonths[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
-                                          "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
-    for (const auto* m : kMonths)
-        if (word == m) return monthNumber(m);
-    return nullptr;
+    const auto at = std::ranges::find(kMonthNames, word);
+    return at == std::end(kMonthNames) ? 0 : static_cast<int>(at - std::begin(kMonthNames)) + 1;
 }
 
 // ISO dates of `text` in the order printed, "DD MON YYYY" (also the bilingual form) or "DD.MM.YYYY";
@@ -332,7 +331,7 @@ std::vector<std::string> datesIn(const std::string& text) {
         from = m[0].second;
         const bool named = m[4].matched;
         const int d = std::stoi(named ? m[1].str() : m[6].str());
-        const int mo = named ? std::stoi(monthOfWord(m[4].str())) : std::stoi(m[7].str());
+        const int mo = named ? monthOfWord(m[4].str()) : std::stoi(m[7].str());
         const int y = std::stoi(named ? m[5].str() : m[8].str());
         // A day glued to a digit before it ("021 JAN") is a misread of which nothing is sure; a
         // match that began inside a number may hide a date after it ("2020 10 MAY 2019").
@@ -423,12 +422,10 @@ namespace {
 // Whether `text` prints `date` as "DD MON YYYY" with at most one letter of the month misread
 // ("04 JUT 2020", "17}UN2016"): the day and the year must be read exactly.
 bool printsNearly(const std::string& text, std::chrono::year_month_day date) {
-    static const char* const kMonths[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
-                                          "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
     // Also the bilingual form, its month's number glued to the day or not ("2811 /WOV 2024").
     static const std::regex kLoose(
         "(\\d{2})(?:\\s*(\\d{1,2})\\s*\\S{0,2}\\s*[/|IJ(\\[])?\\s*(\\S{3})\\s*(\\d{4})(?![0-9])");
-    const std::string month = kMonths[static_cast<unsigned>(date.month()) - 1];
+    const std::string month = kMonthNames[static_cast<unsigned>(date.month()) - 1];
     for (std::sregex_iterator it(text.begin(), text.end(), kLoose), end; it != end; ++it) {
         const auto& m = *it;
         if (m.position() > 0 &&
