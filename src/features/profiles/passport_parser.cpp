@@ -87,13 +87,24 @@ bool hasLatinLetter(const std::string& s) {
 constexpr const char* kMonthNames[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
                                        "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
 
-const char* monthNumber(const std::string& m) {
-    static const char* const kMonths[][2] = {{"JAN", "01"}, {"FEB", "02"}, {"MAR", "03"}, {"APR", "04"},
-                                             {"MAY", "05"}, {"JUN", "06"}, {"JUL", "07"}, {"AUG", "08"},
-                                             {"SEP", "09"}, {"OCT", "10"}, {"NOV", "11"}, {"DEC", "12"}};
-    for (auto& row : kMonths)
-        if (m == row[0]) return row[1];
-    return "01";
+// The month (1 to 12) of its three letters as printed, a zero read for its O ("0CT", "N0V"); 0 for none.
+int monthOfWord(std::string word) {
+    std::ranges::replace(word, '0', 'O');
+    const auto at = std::ranges::find(kMonthNames, word);
+    return at == std::end(kMonthNames) ? 0 : static_cast<int>(at - std::begin(kMonthNames)) + 1;
+}
+
+// "YYYY-MM-DD".
+std::string isoDate(std::chrono::year_month_day date) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%04d-%02u-%02u", static_cast<int>(date.year()), static_cast<unsigned>(date.month()),
+                  static_cast<unsigned>(date.day()));
+    return buf;
+}
+
+// Whether the text before `at` ends in a digit: a day glued to one ("021 JAN") is a misread.
+bool afterDigit(const std::string& text, std::string::const_iterator at) {
+    return at != text.cbegin() && std::isdigit(static_cast<unsigned char>(*(at - 1)));
 }
 
 std::string secondMrzLine(const std::vector<std::string>& mrz) {
@@ -119,10 +130,7 @@ std::string checkedDate(const std::string& l2, std::size_t at, PickYear pickYear
     std::chrono::day dd(static_cast<unsigned>(std::stoi(field.substr(4, 2))));
     std::chrono::year_month_day date{pickYear(yy, mm, dd), mm, dd};
     if (!date.ok()) return {};
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%04d-%02u-%02u", static_cast<int>(date.year()),
-                  static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
-    return buf;
+    return isoDate(date);
 }
 
 // A birth date lies in the past: 20YY unless that is after today.
@@ -248,13 +256,10 @@ std::string findDate(const std::string& joined) {
     // A day that the month does not have (0 NOV, 31 FEB: misread digits) is no date; read on.
     for (std::sregex_iterator it(joined.begin(), joined.end(), kDate), end; it != end; ++it) {
         const auto& m = *it;
-        auto day = m[1].str();
-        if (day.size() < 2) day = "0" + day;
-        const auto month = monthNumber(m[2].str());
         const std::chrono::year_month_day date{std::chrono::year(std::stoi(m[3].str())),
-                                               std::chrono::month(static_cast<unsigned>(std::stoi(month))),
-                                               std::chrono::day(static_cast<unsigned>(std::stoi(day)))};
-        if (date.ok()) return m[3].str() + "-" + month + "-" + day;
+                                               std::chrono::month(static_cast<unsigned>(monthOfWord(m[2].str()))),
+                                               std::chrono::day(static_cast<unsigned>(std::stoi(m[1].str())))};
+        if (date.ok()) return isoDate(date);
     }
     return {};
 }
@@ -307,13 +312,6 @@ std::string underLabel(const std::vector<std::string>& lines, std::size_t i, std
     return {};
 }
 
-// The month (1 to 12) of its three letters as printed, a zero read for its O ("0CT", "N0V"); 0 for none.
-int monthOfWord(std::string word) {
-    std::ranges::replace(word, '0', 'O');
-    const auto at = std::ranges::find(kMonthNames, word);
-    return at == std::end(kMonthNames) ? 0 : static_cast<int>(at - std::begin(kMonthNames)) + 1;
-}
-
 // ISO dates of `text` in the order printed, "DD MON YYYY" (also the bilingual form) or "DD.MM.YYYY";
 // a day the month does not have is no date.
 std::vector<std::string> datesIn(const std::string& text) {
@@ -335,7 +333,7 @@ std::vector<std::string> datesIn(const std::string& text) {
         const int y = std::stoi(named ? m[5].str() : m[8].str());
         // A day glued to a digit before it ("021 JAN") is a misread of which nothing is sure; a
         // match that began inside a number may hide a date after it ("2020 10 MAY 2019").
-        if (m[0].first != text.cbegin() && std::isdigit(static_cast<unsigned char>(*(m[0].first - 1)))) {
+        if (afterDigit(text, m[0].first)) {
             from = m[0].first + 1;
             continue;
         }
@@ -344,10 +342,7 @@ std::vector<std::string> datesIn(const std::string& text) {
         if (named && m[3].matched && (m[1].length() != 2 || std::stoi(m[3].str()) != mo)) continue;
         const std::chrono::year_month_day date{std::chrono::year(y), std::chrono::month(static_cast<unsigned>(mo)),
                                                std::chrono::day(static_cast<unsigned>(d))};
-        if (!date.ok()) continue;
-        char buf[16];
-        std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", y, mo, d);
-        out.emplace_back(buf);
+        if (date.ok()) out.push_back(isoDate(date));
     }
     return out;
 }
@@ -428,9 +423,7 @@ bool printsNearly(const std::string& text, std::chrono::year_month_day date) {
     const std::string month = kMonthNames[static_cast<unsigned>(date.month()) - 1];
     for (std::sregex_iterator it(text.begin(), text.end(), kLoose), end; it != end; ++it) {
         const auto& m = *it;
-        if (m.position() > 0 &&
-            std::isdigit(static_cast<unsigned char>(text[static_cast<std::size_t>(m.position()) - 1])))
-            continue;
+        if (afterDigit(text, m[0].first)) continue;
         if (std::stoi(m[1].str()) != static_cast<int>(static_cast<unsigned>(date.day())) ||
             std::stoi(m[4].str()) != static_cast<int>(date.year()) ||
             (m[2].matched && std::stoi(m[2].str()) != static_cast<int>(static_cast<unsigned>(date.month()))))
@@ -491,11 +484,8 @@ std::string issueBeforeExpiry(const std::string& joined, const std::string& birt
             const year_month_day shifted{start};
             const year_month_day issued{shifted.year() - years(span), shifted.month(), shifted.day()};
             if (!possible(issued) || !printsNearly(joined, issued)) continue;
-            char buf[16];
-            std::snprintf(buf, sizeof buf, "%04d-%02u-%02u", static_cast<int>(issued.year()),
-                          static_cast<unsigned>(issued.month()), static_cast<unsigned>(issued.day()));
-            if (!found.empty() && found != buf) return {};
-            found = buf;
+            if (!found.empty() && found != isoDate(issued)) return {};
+            found = isoDate(issued);
         }
     return found;
 }
