@@ -337,14 +337,8 @@ TEST(BrowserActionsWeb, KeysReachTheirActions) {
     ASSERT_TRUE(s.waitForPage(kTm30));
     auto* window = GTK_WIDGET(s.window.gobj());
 
-    // Another test's window on the shared display can take the focus between xdotool's focusing
-    // and its key: once more then, as a user would press it again.
-    bool findOpened = false;
-    for (int attempt = 0; attempt < 2 && !findOpened; ++attempt) {
-        test::realKeys(window, "ctrl+f");
-        findOpened = test::pumpUntil([&] { return s.findBar().get_search_mode(); }, 5s);
-    }
-    ASSERT_TRUE(findOpened);
+    test::realKeys(window, "ctrl+f");
+    ASSERT_TRUE(test::pumpUntil([&] { return s.findBar().get_search_mode(); }, 5s));
     ASSERT_TRUE(test::pumpUntil([&] { return s.focusIn(s.findEntry()); }, 5s));
     s.findEntry().set_text("visa");  // typing is the entry's own business
     ASSERT_TRUE(test::pumpUntil([&] { return s.findCount() == "3 matches"; }, 20s)) << s.findCount();
