@@ -12,6 +12,8 @@ namespace {
 
 // A runner-up this close to the chosen glyph may as well be the glyph on the page.
 constexpr float kCloseRunnerUp = 0.05f;
+// A runner-up this close may be the glyph where something besides the cells names it.
+constexpr float kWitnessedRunnerUp = 0.1f;
 // How far a glyph of line 1 may stand from its cell in Tesseract's reading of the line.
 constexpr std::size_t kZoneSlack = 3;
 
@@ -45,7 +47,8 @@ std::string withoutFillers(std::string s) {
 
 }  // namespace
 
-std::string settleStateCode(std::string line, std::size_t at, const std::vector<ClassScores>& cells) {
+std::string settleStateCode(std::string line, std::size_t at, const std::vector<ClassScores>& cells,
+                            const std::vector<std::string>& witnesses) {
     if (line.size() != 44 || cells.size() != 44 || at + 3 > line.size()) return line;
     std::set<std::string> known;
     std::string work = line.substr(at, 3);
@@ -64,6 +67,22 @@ std::string settleStateCode(std::string line, std::size_t at, const std::vector<
     };
     visit(visit, 0, 0.0f);
     const std::string read = line.substr(at, 3);
+    if (known.empty() && !icao::byCode(read)) {
+        auto readable = [&](const std::string& code) {
+            if (code.size() != 3 || !icao::byCode(code) ||
+                std::ranges::any_of(code, [](char c) { return classIndex(c) < 0; }))
+                return false;
+            for (std::size_t k = 0; k < 3; ++k)
+                if (code[k] != read[k] &&
+                    scoreOf(cells[at + k], code[k]) < scoreOf(cells[at + k], read[k]) - kWitnessedRunnerUp)
+                    return false;
+            return true;
+        };
+        for (const auto& code : witnesses)
+            if (readable(code)) known.insert(code);
+        if (known.size() == 1) return line.replace(at, 3, *known.begin());
+        return line;
+    }
     if (known.empty() || (known.size() == 1 && *known.begin() == read)) return line;
     if (known.size() == 1) return line.replace(at, 3, *known.begin());
     for (std::size_t k = 0; k < 3; ++k)

@@ -16,8 +16,11 @@ inline constexpr char kUnsure = '?';
 // The three-letter state code at `at` of `line` (line 1's issuer, line 2's nationality), which
 // no check digit covers: where the glyphs make no code ICAO knows and close runners-up make
 // exactly one, that one; where close runners-up make another known code too, the cells in
-// which they differ are kUnsure.
-std::string settleStateCode(std::string line, std::size_t at, const std::vector<ClassScores>& cells);
+// which they differ are kUnsure. `witnesses`: codes that something besides the cells names (the
+// issuer, for the holder's nationality; a printed nationality word): where the glyphs and their
+// close runners-up make no known code, the one witness the cells can also be read as.
+std::string settleStateCode(std::string line, std::size_t at, const std::vector<ClassScores>& cells,
+                            const std::vector<std::string>& witnesses = {});
 
 // `line1` as chosen from `cells`; `words`: the printed page's words as read; `zoneReadings`:
 // other readings of line 1 itself, character for character but not cell for cell.

@@ -67,6 +67,21 @@ std::size_t datedLines(const std::vector<PageLine>& lines) {
         std::ranges::count_if(lines, [](const PageLine& l) { return std::regex_search(l.text, kYear); }));
 }
 
+// Codes the holder's nationality may be besides what its cells read: the issuer's (most passports
+// are their own state's citizens') and those of the nationality words printed on the page.
+std::vector<std::string> nationalityWitnesses(const std::string& line1, const std::vector<PageWord>& words) {
+    auto padded = [](std::string_view code) {
+        std::string out(code);
+        out.resize(3, '<');
+        return out;
+    };
+    std::vector<std::string> out;
+    if (const auto* issuer = icao::byCode(line1.substr(2, 3))) out.push_back(padded(issuer->code));
+    for (const auto& w : words)
+        if (const auto* country = icao::byNationality(w.text)) out.push_back(padded(country->code));
+    return out;
+}
+
 // `line` stretched over the columns of both lines.
 LineBox alignedSpan(const LineBox& line, const LineBox& other) {
     int x0 = std::min(line.x, other.x), x1 = std::max(line.x + line.w, other.x + other.w);
@@ -200,9 +215,6 @@ std::vector<std::string> readPassportPage(const LoadedImage& image, const GlyphM
     } else {
         read({}, {}, kAllScripts);
     }
-    if (haveMrz && best->reading.checksPassed == 5)
-        if (const auto* country = icao::byCode(best->reading.line2.substr(10, 3)))
-            lines.insert(lines.begin(), "NATIONALITY " + std::string(country->nationality));
     if (haveMrz) {
         auto line1 = settleStateCode(best->reading.line1, 2, best->cells1);
         auto names = settleNames(line1, best->cells1, words);
@@ -210,9 +222,12 @@ std::vector<std::string> readPassportPage(const LoadedImage& image, const GlyphM
         if (names.find(kUnsure, 5) != std::string::npos && best->cutFrom)
             names = settleNames(line1, best->cells1, words, {readZoneLine(best->cutFrom.get(), best->cutLine1)});
         line1 = names;
-        auto line2 = settleStateCode(best->reading.line2, 10, best->cells2);
-        if (best->reading.checksPassed == 5)
+        auto line2 = settleStateCode(best->reading.line2, 10, best->cells2, nationalityWitnesses(line1, words));
+        if (best->reading.checksPassed == 5) {
             line2 = settleDocumentNumber(line2, line1.substr(2, 3), best->cells2, words);
+            if (const auto* country = icao::byCode(line2.substr(10, 3)))
+                lines.insert(lines.begin(), "NATIONALITY " + std::string(country->nationality));
+        }
         lines.push_back(line1);
         lines.push_back(line2);
     }

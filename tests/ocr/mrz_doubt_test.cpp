@@ -37,6 +37,7 @@ struct CodeRow {
     std::size_t at;
     std::vector<Rival> rivals;
     std::string expected;
+    std::vector<std::string> witnesses = {};
 };
 
 void PrintTo(const CodeRow& r, std::ostream* os) { *os << r.name; }
@@ -45,11 +46,14 @@ class SettleStateCode : public testing::TestWithParam<CodeRow> {};
 
 TEST_P(SettleStateCode, KeepsToCodesIcaoKnows) {
     const auto& row = GetParam();
-    EXPECT_EQ(settleStateCode(row.line, row.at, scores(row.line, row.rivals)), row.expected);
+    EXPECT_EQ(settleStateCode(row.line, row.at, scores(row.line, row.rivals), row.witnesses), row.expected);
 }
 
 const std::string kGbr1 = "P<GBRUNITED<KINGDOM<TWENTY<SIX<<JODIE<PIPPA<";
 const std::string kQbr1 = "P<QBRUNITED<KINGDOM<TWENTY<SIX<<JODIE<PIPPA<";
+const std::string kCmm2 = "PN77256782CMM8002077F3210019<<<<<<<<<<<<<<08";
+const std::string kChn2 = "PN77256782CHN8002077F3210019<<<<<<<<<<<<<<08";
+const std::string kChl2 = "PN77256782CHL8002077F3210019<<<<<<<<<<<<<<08";
 
 INSTANTIATE_TEST_SUITE_P(Codes, SettleStateCode,
                          testing::Values(CodeRow{"AKnownCodeStands", kGbr1, 2, {{2, 'Q', 0.01f}}, kGbr1},
@@ -70,7 +74,31 @@ INSTANTIATE_TEST_SUITE_P(Codes, SettleStateCode,
                                                  "0070070071HQV8212258F1407019<<<<<<<<<<<<<<06",
                                                  10,
                                                  {{11, 'R', 0.02f}},
-                                                 "0070070071HRV8212258F1407019<<<<<<<<<<<<<<06"}),
+                                                 "0070070071HRV8212258F1407019<<<<<<<<<<<<<<06"},
+                                         CodeRow{"AWitnessTheCellsCanBeReadAsSettlesAnUnknownCode",
+                                                 kCmm2,
+                                                 10,
+                                                 {{11, 'H', 0.07f}, {12, 'N', 0.08f}},
+                                                 kChn2,
+                                                 {"XXA", "CHN"}},
+                                         CodeRow{"AWitnessTheCellsHardlyShowIsNotTaken",
+                                                 kCmm2,
+                                                 10,
+                                                 {{11, 'H', 0.07f}, {12, 'N', 0.15f}},
+                                                 kCmm2,
+                                                 {"CHN"}},
+                                         CodeRow{"AWitnessDoesNotOverruleAKnownCode",
+                                                 kChl2,
+                                                 10,
+                                                 {{12, 'N', 0.08f}},
+                                                 kChl2,
+                                                 {"CHN"}},
+                                         CodeRow{"TwoReadableWitnessesSettleNothing",
+                                                 "0070070071GBQ8212258F1407019<<<<<<<<<<<<<<06",
+                                                 10,
+                                                 {{12, 'R', 0.07f}, {12, 'D', 0.06f}},
+                                                 "0070070071GBQ8212258F1407019<<<<<<<<<<<<<<06",
+                                                 {"GBR", "GBD"}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The page's words as Tesseract would give them, having found each of `rivals` plausible at
