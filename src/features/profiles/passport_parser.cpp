@@ -319,18 +319,20 @@ std::vector<std::string> datesIn(const std::string& text) {
         // The month's number and "月" before "/" may come out as anything short ("4A /APR"), or
         // without the "/" ("28 11 NOV"), where the month's number is no day, or glued to the day
         // ("218 /AUG", the "/" also read as "I", "J", "(" or "["), where only the "/" and the
-        // month's number tell the day.
-        "(\\d{1,2})(?:\\s*[\\s.](\\d{1,2})\\s*\\S{0,3}\\s*/?\\s*|(\\d{1,2})\\s*\\S{0,3}\\s*[/|IJ(\\[]\\s*|\\s*)"
+        // month's number tell the day; without the "/" only a two-digit month's ("2811 NOV"),
+        // which no stray digit makes ("021 JAN" is "01 JAN" misread as often as 2 January).
+        "(\\d{1,2})(?:\\s*[\\s.](\\d{1,2})\\s*\\S{0,3}\\s*/?\\s*|(\\d{1,2})\\s*\\S{0,3}\\s*[/|IJ(\\[]\\s*"
+        "|(1[0-2])\\s+|\\s*)"
         "(JAN|FEB|MAR|APR|MAY|JUN|JUL|AUG|SEP|[O0]CT|N[O0]V|DEC)\\s*(19\\d{2}|20\\d{2})(?![0-9])"
         "|(\\d{1,2})\\s*\\.\\s*(\\d{1,2})\\s*\\.\\s*(19\\d{2}|20\\d{2})(?![0-9])");
     std::vector<std::string> out;
     std::smatch m;
     for (auto from = text.cbegin(); std::regex_search(from, text.cend(), m, kDate);) {
         from = m[0].second;
-        const bool named = m[4].matched;
-        const int d = std::stoi(named ? m[1].str() : m[6].str());
-        const int mo = named ? monthOfWord(m[4].str()) : std::stoi(m[7].str());
-        const int y = std::stoi(named ? m[5].str() : m[8].str());
+        const bool named = m[5].matched;
+        const int d = std::stoi(named ? m[1].str() : m[7].str());
+        const int mo = named ? monthOfWord(m[5].str()) : std::stoi(m[8].str());
+        const int y = std::stoi(named ? m[6].str() : m[9].str());
         // A day glued to a digit before it ("021 JAN") is a misread of which nothing is sure; a
         // match that began inside a number may hide a date after it ("2020 10 MAY 2019").
         if (afterDigit(text, m[0].first)) {
@@ -339,7 +341,8 @@ std::vector<std::string> datesIn(const std::string& text) {
         }
         // Without the "/", which number is the day's is not plain: the month's must agree.
         if (named && m[2].matched && m.str().find('/') == std::string::npos && std::stoi(m[2].str()) != mo) continue;
-        if (named && m[3].matched && (m[1].length() != 2 || std::stoi(m[3].str()) != mo)) continue;
+        const auto& glued = m[3].matched ? m[3] : m[4];
+        if (named && glued.matched && (m[1].length() != 2 || std::stoi(glued.str()) != mo)) continue;
         const std::chrono::year_month_day date{std::chrono::year(y), std::chrono::month(static_cast<unsigned>(mo)),
                                                std::chrono::day(static_cast<unsigned>(d))};
         if (date.ok()) out.push_back(isoDate(date));
@@ -417,18 +420,20 @@ namespace {
 // Whether `text` prints `date` as "DD MON YYYY" with at most one letter of the month misread
 // ("04 JUT 2020", "17}UN2016"): the day and the year must be read exactly.
 bool printsNearly(const std::string& text, std::chrono::year_month_day date) {
-    // Also the bilingual form, its month's number glued to the day or not ("2811 /WOV 2024").
+    // Also the bilingual form, its month's number glued to the day or not ("2811 /WOV 2024"),
+    // without the "/" where that number has two digits ("2811 MOV 2024").
     static const std::regex kLoose(
-        "(\\d{2})(?:\\s*(\\d{1,2})\\s*\\S{0,2}\\s*[/|IJ(\\[])?\\s*(\\S{3})\\s*(\\d{4})(?![0-9])");
+        "(\\d{2})(?:\\s*(\\d{1,2})\\s*\\S{0,2}\\s*[/|IJ(\\[]|(1[0-2])\\s+)?\\s*(\\S{3})\\s*(\\d{4})(?![0-9])");
     const std::string month = kMonthNames[static_cast<unsigned>(date.month()) - 1];
     for (std::sregex_iterator it(text.begin(), text.end(), kLoose), end; it != end; ++it) {
         const auto& m = *it;
         if (afterDigit(text, m[0].first)) continue;
+        const auto& number = m[2].matched ? m[2] : m[3];
         if (std::stoi(m[1].str()) != static_cast<int>(static_cast<unsigned>(date.day())) ||
-            std::stoi(m[4].str()) != static_cast<int>(date.year()) ||
-            (m[2].matched && std::stoi(m[2].str()) != static_cast<int>(static_cast<unsigned>(date.month()))))
+            std::stoi(m[5].str()) != static_cast<int>(date.year()) ||
+            (number.matched && std::stoi(number.str()) != static_cast<int>(static_cast<unsigned>(date.month()))))
             continue;
-        auto word = m[3].str();
+        auto word = m[4].str();
         std::ranges::replace(word, '0', 'O');
         int wrong = 0;
         for (std::size_t k = 0; k < 3; ++k) wrong += word[k] != month[k];
@@ -438,6 +443,10 @@ bool printsNearly(const std::string& text, std::chrono::year_month_day date) {
 }
 
 }  // namespace
+
+// The years passports are issued for (6: Germany's for the young). A date whole years before the
+// expiry by another span is more often a year misread ("17JUN2018" for 2016) than the issue.
+constexpr int kValidYears[] = {5, 6, 10};
 
 std::string issueBeforeExpiry(const std::string& joined, const std::string& birth, const std::string& expiry,
                               std::chrono::year_month_day today) {
@@ -456,7 +465,7 @@ std::string issueBeforeExpiry(const std::string& joined, const std::string& birt
     auto beforeExpiry = [&](const std::string& iso) {
         const auto issued = parse(iso);
         const int span = static_cast<int>(until.year()) - static_cast<int>(issued.year());
-        if (!possible(issued) || span < 1 || span > 10) return false;
+        if (!possible(issued) || std::ranges::count(kValidYears, span) == 0) return false;
         // 29 February plus whole years falls on 1 March.
         const auto anniversary = sys_days(year_month_day{until.year(), issued.month(), issued.day()});
         const auto off = (sys_days(until) - anniversary).count();
@@ -478,7 +487,7 @@ std::string issueBeforeExpiry(const std::string& joined, const std::string& birt
     // No other date read whole: the one date whole years before the expiry (or the day after
     // that) printed with its day and year exact and at most one letter of its month misread.
     std::string found;
-    for (int span = 1; span <= 10; ++span)
+    for (int span : kValidYears)
         for (int dayAfter = 0; dayAfter <= 1; ++dayAfter) {
             const auto start = sys_days(until) + days(dayAfter);
             const year_month_day shifted{start};

@@ -41,7 +41,7 @@ std::string placeBetweenDates(const std::vector<std::string>& lines, const std::
 // labels share a line, the date in the same place among the dates below.
 std::string findDateOfIssue(const std::vector<std::string>& lines);
 // Where no label was read: the one date printed in `joined` besides the proven `birth` and
-// `expiry` (ISO), when it lies after birth, not after `today`, and whole years (1 to 10) before
+// `expiry` (ISO), when it lies after birth, not after `today`, and 5, 6 or 10 years before
 // the expiry, to the day or the day after (some issuers end a passport the day before). A
 // misread day, month or year rarely keeps all of that. A date one digit off `birth` or `expiry`
 // is their misreading and no other date. With no other date read whole, the one such date
