@@ -67,6 +67,16 @@ std::size_t datedLines(const std::vector<PageLine>& lines) {
         std::ranges::count_if(lines, [](const PageLine& l) { return std::regex_search(l.text, kYear); }));
 }
 
+// How many of `lines` hold a date read whole: day, the bilingual pages' month number, month and
+// year as printed ("28 NOV 2024", "28 11 /NOV 2024", "28NOV2024"), nothing misread between them.
+std::size_t wholeDates(const std::vector<PageLine>& lines) {
+    static const std::regex kDate(
+        "(^|[^0-9])[0-3]?[0-9]( [01]?[0-9] ?/ ?| ?)"
+        "(JAN|FEB|MAR|APR|MAY|JUN|JUL|AUG|SEP|OCT|NOV|DEC) ?(19|20)[0-9]{2}([^0-9]|$)");
+    return static_cast<std::size_t>(
+        std::ranges::count_if(lines, [](const PageLine& l) { return std::regex_search(l.text, kDate); }));
+}
+
 // Codes the holder's nationality may be besides what its cells read: the issuer's (most passports
 // are their own state's citizens') and those of the nationality words printed on the page.
 std::vector<std::string> nationalityWitnesses(const std::string& line1, const std::vector<PageWord>& words) {
@@ -194,17 +204,27 @@ std::vector<std::string> readPassportPage(const LoadedImage& image, const GlyphM
     };
     auto read = [&](const LineBox& region, const std::vector<LineBox>& skip, const char* languages) {
         auto found = printedOnly(readPageText(page, region, skip, languages));
-        // A data page prints three dates. Fewer read: the layout analysis may have lost lines.
-        if (datedLines(found) < 3) {
+        std::vector<std::string> extra;
+        // A data page prints three dates. Fewer read whole: the layout analysis may have lost
+        // lines, or cut them where the other way of reading does not.
+        if (wholeDates(found) < 3) {
             auto block = printedOnly(readPageText(page, region, skip, languages, Layout::OneBlock));
-            if (datedLines(block) > datedLines(found)) std::swap(found, block);
-            // The reading not taken still witnesses the zone's doubted letters.
-            for (const auto& l : block) words.insert(words.end(), l.words.begin(), l.words.end());
+            if (std::pair(wholeDates(block), datedLines(block)) > std::pair(wholeDates(found), datedLines(found)))
+                std::swap(found, block);
+            // The reading not taken still witnesses the zone's doubted letters, and its dates are
+            // second readings of the page's, which the parser holds against the proven zone.
+            for (auto& l : block) {
+                words.insert(words.end(), l.words.begin(), l.words.end());
+                if (haveMrz && datedLines({l}) &&
+                    std::ranges::none_of(found, [&](const auto& f) { return f.text == l.text; }))
+                    extra.push_back(std::move(l.text));
+            }
         }
         for (auto& l : found) {
             lines.push_back(std::move(l.text));
             words.insert(words.end(), l.words.begin(), l.words.end());
         }
+        lines.insert(lines.end(), extra.begin(), extra.end());
     };
     if (haveMrz && best->reading.checksPassed == 5) {
         // The zone proves every field a profile needs: of the printed page only place of birth

@@ -203,12 +203,18 @@ TEST_F(PelmoraOcr, EveryFieldOfTheMrzIsProvenOnACommittedPage) {
 
 // A dark photo whose speckle made Tesseract's layout analysis see a picture and no text: the
 // printed dates are still read.
-TEST_F(PelmoraOcr, TheDateOfIssueOfADarkSpeckledPhotoIsRead) {
-    auto want = nlohmann::json::parse(test::readFixture("passports/dark-speckled-photo.json"));
-    auto r = readWithService("dark-speckled-photo.jpg");
-    EXPECT_TRUE(r.mrzProven);
-    EXPECT_EQ(fieldSourceName(r.sources.at("dateOfIssue")), "printedPage");
-    EXPECT_EQ(r.profile.dateOfIssue.value_or(""), want["dateOfIssue"].get<std::string>());
+// A dark speckled photo, whose printed lines Tesseract's layout analysis took for a picture; and
+// a small one whose date of issue it read "024 (APR 2 2019", which only reading the fields as
+// one block gives whole.
+TEST_F(PelmoraOcr, TheDateOfIssueOfAHardPhotoIsRead) {
+    for (const std::string name : {"dark-speckled-photo", "photo-whose-date-of-issue-one-layout-garbles"}) {
+        SCOPED_TRACE(name);
+        auto want = nlohmann::json::parse(test::readFixture("passports/" + name + ".json"));
+        auto r = readWithService(name + ".jpg");
+        EXPECT_TRUE(r.mrzProven);
+        EXPECT_EQ(fieldSourceName(r.sources.at("dateOfIssue")), "printedPage");
+        EXPECT_EQ(r.profile.dateOfIssue.value_or(""), want["dateOfIssue"].get<std::string>());
+    }
 }
 
 // The same page with its machine-readable zone painted over: nothing may pass as proven, and
