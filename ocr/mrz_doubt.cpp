@@ -45,6 +45,36 @@ std::string withoutFillers(std::string s) {
     return s;
 }
 
+// Line 1's doubted cell `j` of the name part [from, to) as the zone readings spell it where they
+// agree with the sure cells around it, the fillers that bound the part among them: a reading that
+// gained or lost a glyph elsewhere in the part ("XITAOMING") still spells the cell's neighbours.
+char settledAround(const std::string& line1, std::size_t j, std::size_t from, std::size_t to, const std::string& alts,
+                   const std::vector<PageWord>& zoneReadings) {
+    constexpr std::size_t kAround = 3, kSureAround = 4;
+    const std::size_t first = std::max(j - std::min(j, kAround), from - 1),
+                      last = std::min({j + kAround, to, line1.size() - 1});
+    if (last - first < kSureAround) return kUnsure;
+    char found = 0;
+    for (const auto& reading : zoneReadings) {
+        const auto& w = reading.text;
+        for (std::size_t at = first > kZoneSlack ? first - kZoneSlack : 0;
+             at <= first + kZoneSlack && at + (last - first) < w.size(); ++at) {
+            bool fits = true;
+            for (std::size_t k = first; k <= last && fits; ++k) {
+                const char ours = line1[k], page = w[at + k - first];
+                fits = k != j ? page == ours
+                              : isLetter(page) && (page == ours || alts.find(page) != std::string::npos) &&
+                                    tellsApart(reading, at + k - first, ours + alts);
+            }
+            if (!fits) continue;
+            const char page = w[at + j - first];
+            if (found && found != page) return kUnsure;
+            found = page;
+        }
+    }
+    return found ? found : kUnsure;
+}
+
 }  // namespace
 
 std::string settleStateCode(std::string line, std::size_t at, const std::vector<ClassScores>& cells,
@@ -136,7 +166,9 @@ std::string settleNames(std::string line1, const std::vector<ClassScores>& cells
                     consider(line, at);
             for (std::size_t j = from; j < to; ++j) {
                 if (doubts[j].empty()) continue;
-                line1[j] = settled.empty() || conflicting ? kUnsure : settled[j - from];
+                line1[j] = conflicting       ? kUnsure
+                           : settled.empty() ? settledAround(line1, j, from, to, doubts[j], zoneReadings)
+                                             : settled[j - from];
                 doubts[j].clear();
             }
         }

@@ -150,6 +150,7 @@ TEST_P(SettleNames, VouchesOnlyForWhatNoRunnerUpOrThePageContradicts) {
 }
 
 const std::string kFra = "P<FRAULYSSE<<CHRISTOPHF<<<<<<<<<<<<<<<<<<<<<";
+const std::string kXiaoming = "P<CHNCHEN<<XIAOMING<<<<<<<<<<<<<<<<<<<<<<<<<";
 
 INSTANTIATE_TEST_SUITE_P(
     Names, SettleNames,
@@ -238,7 +239,30 @@ INSTANTIATE_TEST_SUITE_P(
                             {"CHRISTOPHF"},
                             "P<FRAULYSSE<<CHRISTOPH?<<<<<<<<<<<<<<<<<<<<<",
                             "",
-                            {"P<FRAULYSSE<<CHRISTOPHE<<<<"}}),
+                            {"P<FRAULYSSE<<CHRISTOPHE<<<<"}},
+                    // Tesseract read an I as IT: the part as a whole is not in its reading, the
+                    // doubted N's neighbours and the filler after them are.
+                    NameRow{"AZoneReadingThatGainedAGlyphElsewhereInThePartChooses",
+                            kXiaoming,
+                            {{17, 'M', 0.01f}},
+                            {},
+                            kXiaoming,
+                            "",
+                            {"PCCHNCHENC<KITAOMING<4006400000"}},
+                    NameRow{"AZoneReadingThatGainedAGlyphBesideTheDoubtChoosesNothing",
+                            kXiaoming,
+                            {{17, 'M', 0.01f}},
+                            {},
+                            "P<CHNCHEN<<XIAOMI?G<<<<<<<<<<<<<<<<<<<<<<<<<",
+                            "",
+                            {"P<CHNCHEN<<XIAOMITNG<<<<<<<<"}},
+                    NameRow{"AZoneReadingThatCouldBeTheOtherGlyphAroundTheDoubtChoosesNothing",
+                            kXiaoming,
+                            {{17, 'M', 0.01f}},
+                            {},
+                            "P<CHNCHEN<<XIAOMI?G<<<<<<<<<<<<<<<<<<<<<<<<<",
+                            "M",
+                            {"PCCHNCHENC<KITAOMING<4006400000"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct NumberRow {
