@@ -67,12 +67,17 @@ std::size_t datedLines(const std::vector<PageLine>& lines) {
         std::ranges::count_if(lines, [](const PageLine& l) { return std::regex_search(l.text, kYear); }));
 }
 
-// How many of `lines` hold a date read whole: day, the bilingual pages' month number, month and
-// year as printed ("28 NOV 2024", "28 11 /NOV 2024", "28NOV2024"), nothing misread between them.
+// How many of `lines` hold a date read whole, in a form data pages print, nothing misread in
+// it: "28 NOV 2024", "28NOV2024", "28 11 /NOV 2024", "13 LIP/JUL 2016", "28.11.2024".
 std::size_t wholeDates(const std::vector<PageLine>& lines) {
+    static const std::string kMonth = "(JAN|FEB|MAR|APR|MAY|JUN|JUL|AUG|SEP|OCT|NOV|DEC)";
     static const std::regex kDate(
-        "(^|[^0-9])[0-3]?[0-9]( [01]?[0-9] ?/ ?| ?)"
-        "(JAN|FEB|MAR|APR|MAY|JUN|JUL|AUG|SEP|OCT|NOV|DEC) ?(19|20)[0-9]{2}([^0-9]|$)");
+        "(^|[^0-9])[0-3]?[0-9]("
+        "[./-] ?[01]?[0-9] ?[./-] ?"  // 28.11.2024
+        "| [01]?[0-9] ?/ ?" +
+        kMonth + " ?" +                                              // 28 11 /NOV 2024
+        "| ?([A-Z]{3,4} ?/ ?)?" + kMonth + "( ?/ ?[A-Z]{3,4})? ?" +  // 13 LIP/JUL 2016
+        ")(19|20)[0-9]{2}([^0-9]|$)");
     return static_cast<std::size_t>(
         std::ranges::count_if(lines, [](const PageLine& l) { return std::regex_search(l.text, kDate); }));
 }
@@ -205,9 +210,9 @@ std::vector<std::string> readPassportPage(const LoadedImage& image, const GlyphM
     auto read = [&](const LineBox& region, const std::vector<LineBox>& skip, const char* languages) {
         auto found = printedOnly(readPageText(page, region, skip, languages));
         std::vector<std::string> extra;
-        // A data page prints three dates. Fewer read whole: the layout analysis may have lost
-        // lines, or cut them where the other way of reading does not.
-        if (wholeDates(found) < 3) {
+        // A data page prints three dates. Fewer read: the layout analysis may have lost lines;
+        // at most one read whole: it may have cut them where the other way of reading does not.
+        if (datedLines(found) < 3 || wholeDates(found) < 2) {
             auto block = printedOnly(readPageText(page, region, skip, languages, Layout::OneBlock));
             if (std::pair(wholeDates(block), datedLines(block)) > std::pair(wholeDates(found), datedLines(found)))
                 std::swap(found, block);

@@ -442,11 +442,11 @@ bool printsNearly(const std::string& text, std::chrono::year_month_day date) {
     return false;
 }
 
-}  // namespace
-
 // The years passports are issued for (6: Germany's for the young). A date whole years before the
 // expiry by another span is more often a year misread ("17JUN2018" for 2016) than the issue.
 constexpr int kValidYears[] = {5, 6, 10};
+
+}  // namespace
 
 std::string issueBeforeExpiry(const std::string& joined, const std::string& birth, const std::string& expiry,
                               std::chrono::year_month_day today) {
