@@ -62,7 +62,8 @@ TEST_F(PelmoraOcr, ReadsTheMrzOfAPhotographedPageExactly) {
     // a steep angle, whose glyphs stand closer together at the far end of each line; and a turned
     // photo whose zone lines stand further apart than most; a dark one whose zone lines run into
     // the shadow around the page; and one at an angle whose page edges lean more than its lines.
-    // Last, a photo whose nationality reads CHM (N's cell looks more like M), no code at all.
+    // Last, a photo whose nationality reads CHM (N's cell looks more like M), no code at all; and
+    // a small page whose given name's N looks as much like M, which Tesseract reads "XITAOMING".
     for (const auto& row : {Row{"good-page.jpg", "good-page.json"}, Row{"good-page.heic", "good-page.json"},
                             Row{"photo-at-an-angle.jpg", "photo-at-an-angle.json"},
                             Row{"photo-in-dim-light.jpg", "photo-in-dim-light.json"},
@@ -76,7 +77,8 @@ TEST_F(PelmoraOcr, ReadsTheMrzOfAPhotographedPageExactly) {
                             Row{"photo-whose-page-edges-lean-more-than-its-lines.jpg",
                                 "photo-whose-page-edges-lean-more-than-its-lines.json"},
                             Row{"photo-with-a-misread-nationality-letter.jpg",
-                                "photo-with-a-misread-nationality-letter.json"}}) {
+                                "photo-with-a-misread-nationality-letter.json"},
+                            Row{"photo-of-a-small-page-whose-name-tesseract-misspells.jpg", "photo-of-a-small-page-whose-name-tesseract-misspells.json"}}) {
         SCOPED_TRACE(row.image);
         auto want = nlohmann::json::parse(test::readFixture(std::string("passports/") + row.truth));
         auto r = recognise(fixture(row.image));
