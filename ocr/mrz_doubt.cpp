@@ -97,7 +97,7 @@ std::string settleStateCode(std::string line, std::size_t at, const std::vector<
     };
     visit(visit, 0, 0.0f);
     const std::string read = line.substr(at, 3);
-    if (known.empty() && !icao::byCode(read)) {
+    if (known.empty()) {
         auto readable = [&](const std::string& code) {
             if (code.size() != 3 || !icao::byCode(code) ||
                 std::ranges::any_of(code, [](char c) { return classIndex(c) < 0; }))
