@@ -210,9 +210,9 @@ std::vector<std::string> readPassportPage(const LoadedImage& image, const GlyphM
     auto read = [&](const LineBox& region, const std::vector<LineBox>& skip, const char* languages) {
         auto found = printedOnly(readPageText(page, region, skip, languages));
         std::vector<std::string> extra;
-        // A data page prints three dates. Fewer read: the layout analysis may have lost lines;
-        // at most one read whole: it may have cut them where the other way of reading does not.
-        if (datedLines(found) < 3 || wholeDates(found) < 2) {
+        // A data page prints three dates. Fewer read whole: the layout analysis may have lost
+        // lines, or cut them where the other way of reading does not.
+        if (wholeDates(found) < 3) {
             auto block = printedOnly(readPageText(page, region, skip, languages, Layout::OneBlock));
             if (std::pair(wholeDates(block), datedLines(block)) > std::pair(wholeDates(found), datedLines(found)))
                 std::swap(found, block);

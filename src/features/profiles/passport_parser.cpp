@@ -341,8 +341,13 @@ std::vector<std::string> datesIn(const std::string& text) {
         }
         // Without the "/", which number is the day's is not plain: the month's must agree.
         if (named && m[2].matched && m.str().find('/') == std::string::npos && std::stoi(m[2].str()) != mo) continue;
+        // A glued match may have begun in a year before the date ("2003 218 /AUG 2017"): look
+        // again from the glued number on.
         const auto& glued = m[3].matched ? m[3] : m[4];
-        if (named && glued.matched && (m[1].length() != 2 || std::stoi(glued.str()) != mo)) continue;
+        if (named && glued.matched && (m[1].length() != 2 || std::stoi(glued.str()) != mo)) {
+            from = glued.first;
+            continue;
+        }
         const std::chrono::year_month_day date{std::chrono::year(y), std::chrono::month(static_cast<unsigned>(mo)),
                                                std::chrono::day(static_cast<unsigned>(d))};
         if (date.ok()) out.push_back(isoDate(date));
@@ -425,8 +430,10 @@ bool printsNearly(const std::string& text, std::chrono::year_month_day date) {
     static const std::regex kLoose(
         "(\\d{2})(?:\\s*(\\d{1,2})\\s*\\S{0,2}\\s*[/|IJ(\\[]|(1[0-2])\\s+)?\\s*(\\S{3})\\s*(\\d{4})(?![0-9])");
     const std::string month = kMonthNames[static_cast<unsigned>(date.month()) - 1];
-    for (std::sregex_iterator it(text.begin(), text.end(), kLoose), end; it != end; ++it) {
-        const auto& m = *it;
+    std::smatch m;
+    // Each match is only a place to look: the next begins one character on, since a match that
+    // began inside a number or in a garbled date may hide the one asked for.
+    for (auto from = text.cbegin(); std::regex_search(from, text.cend(), m, kLoose); from = m[0].first + 1) {
         if (afterDigit(text, m[0].first)) continue;
         const auto& number = m[2].matched ? m[2] : m[3];
         if (std::stoi(m[1].str()) != static_cast<int>(static_cast<unsigned>(date.day())) ||
@@ -479,8 +486,10 @@ std::string issueBeforeExpiry(const std::string& joined, const std::string& birt
     std::vector<std::string> issues, unexplained;
     for (auto& d : datesIn(joined)) {
         if (d == birth || d == expiry || std::ranges::count(issues, d) || std::ranges::count(unexplained, d)) continue;
+        // A date no passport could have been issued on (after today, before birth) is no rival
+        // of the issue: most often the expiry misread more than one digit ("228 /AUG 2037").
         if (beforeExpiry(d)) issues.push_back(d);
-        else if (!misreadOf(d, birth) && !misreadOf(d, expiry)) unexplained.push_back(d);
+        else if (!misreadOf(d, birth) && !misreadOf(d, expiry) && possible(parse(d))) unexplained.push_back(d);
     }
     if (!unexplained.empty() || issues.size() > 1) return {};
     if (issues.size() == 1) return issues.front();
