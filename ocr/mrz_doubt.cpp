@@ -28,6 +28,13 @@ float scoreOf(const ClassScores& s, char c) { return s[classIndex(c)]; }
 
 bool isLetter(char c) { return c >= 'A' && c <= 'Z'; }
 
+// Whether `word` spells, at its character j, a letter that settles a cell read as `ours` with
+// the close runners-up `alts`: one of them, which it tells apart from the others.
+bool settlesDoubt(const PageWord& word, std::size_t j, char ours, const std::string& alts) {
+    const char page = word.text[j];
+    return isLetter(page) && (page == ours || alts.find(page) != std::string::npos) && tellsApart(word, j, ours + alts);
+}
+
 // The glyphs other than line[i] that cells[i] might as well be, among those `fits` lets stand there.
 template <typename Fits> std::string runnersUp(const ClassScores& cell, char chosen, Fits fits) {
     std::string out;
@@ -62,9 +69,7 @@ char settledAround(const std::string& line1, std::size_t j, std::size_t from, st
             bool fits = true;
             for (std::size_t k = first; k <= last && fits; ++k) {
                 const char ours = line1[k], page = w[at + k - first];
-                fits = k != j ? page == ours
-                              : isLetter(page) && (page == ours || alts.find(page) != std::string::npos) &&
-                                    tellsApart(reading, at + k - first, ours + alts);
+                fits = k != j ? page == ours : settlesDoubt(reading, at + k - first, ours, alts);
             }
             if (!fits) continue;
             const char page = w[at + j - first];
@@ -110,11 +115,9 @@ std::string settleStateCode(std::string line, std::size_t at, const std::vector<
         };
         for (const auto& code : witnesses)
             if (readable(code)) known.insert(code);
-        if (known.size() == 1) return line.replace(at, 3, *known.begin());
-        return line;
+        if (known.size() != 1) return line;
     }
-    if (known.empty() || (known.size() == 1 && *known.begin() == read)) return line;
-    if (known.size() == 1) return line.replace(at, 3, *known.begin());
+    if (known.size() == 1) return *known.begin() == read ? line : line.replace(at, 3, *known.begin());
     for (std::size_t k = 0; k < 3; ++k)
         if (std::ranges::any_of(known, [&](const std::string& code) { return code[k] != known.begin()->at(k); }))
             line[at + k] = kUnsure;
@@ -144,10 +147,7 @@ std::string settleNames(std::string line1, const std::vector<ClassScores>& cells
                 for (std::size_t j = 0; j < length; ++j) {
                     char ours = line1[from + j], page = w[at + j];
                     const auto& alts = doubts[from + j];
-                    bool fits = alts.empty()
-                                    ? page == ours || page == '\0'
-                                    : isLetter(page) && (page == ours || alts.find(page) != std::string::npos) &&
-                                          tellsApart(word, at + j, ours + alts);
+                    bool fits = alts.empty() ? page == ours || page == '\0' : settlesDoubt(word, at + j, ours, alts);
                     if (!fits) return;
                 }
                 std::string spelled = line1.substr(from, length);
