@@ -215,7 +215,7 @@ std::vector<std::pair<int, int>> mrzPairs(const std::vector<LineBox>& lines) {
     return pairs;
 }
 
-std::optional<std::vector<Feature>> cellFeatures(Pix* page, const LineBox& box, double dx, double dy) {
+std::optional<std::vector<Feature>> cellFeatures(Pix* page, const LineBox& box, double dx, double dy, int from) {
     int pw = pixGetWidth(page), ph = pixGetHeight(page);
     int mx = std::max(4, box.w / 30), my = std::max(3, box.h / 3);
     int x0 = std::max(0, box.x - mx), y0 = std::max(0, box.y - my);
@@ -301,7 +301,7 @@ std::optional<std::vector<Feature>> cellFeatures(Pix* page, const LineBox& box, 
     };
 
     std::vector<Feature> cells;
-    for (int i = 0; i < kTd3Length; ++i) {
+    for (int i = from; i < from + kTd3Length; ++i) {
         double c = grid->at(i), b = grid->at(i + 0.5) - grid->at(i - 0.5);
         double top = localLine(tops, c, reach), bottom = localLine(bottoms, c, reach);
         double glyphH = bottom - top;

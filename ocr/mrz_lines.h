@@ -39,6 +39,9 @@ std::vector<std::pair<int, int>> mrzPairs(const std::vector<LineBox>& lines);
 // The 44 cells of the line in `box`, as features; nothing when the line cannot be cut into a
 // regular grid of 44 cells. `dx`, `dy` move every cell by that part of the pitch and of the glyph
 // height: where the grid drifts from the glyphs, one of a few shifted looks still sits on each glyph.
-std::optional<std::vector<Feature>> cellFeatures(Pix* page, const LineBox& box, double dx = 0, double dy = 0);
+// `from` is the grid cell the line begins at: -1 where its first glyph was too faint to count and
+// the grid begins at the second.
+std::optional<std::vector<Feature>> cellFeatures(Pix* page, const LineBox& box, double dx = 0, double dy = 0,
+                                                 int from = 0);
 
 }  // namespace pelmora::ocr

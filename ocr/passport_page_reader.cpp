@@ -17,7 +17,10 @@ namespace {
 
 // A repair can make nearly any one check hold, and junk passes a check one time in ten: checks
 // that held unrepaired count, and so does how well the glyphs match (0.1 of it is worth a check).
-double weight(const MrzReading& r) { return r.checksPassed - r.repairs + 10 * r.confidence; }
+// Line 1 has no check digit; an issuer ICAO knows is its one rule a cut one glyph off breaks.
+double weight(const MrzReading& r) {
+    return r.checksPassed - r.repairs + 10 * r.confidence + (icao::byCode(r.line1.substr(2, 3)) ? 0.5 : 0);
+}
 bool better(const MrzReading& a, const MrzReading& b) { return weight(a) > weight(b); }
 
 bool certain(const MrzReading& r) { return r.checksPassed == 5 && r.repairs == 0 && r.confidence >= 0.8; }
@@ -25,11 +28,12 @@ bool certain(const MrzReading& r) { return r.checksPassed == 5 && r.repairs == 0
 // Per cell, the scores of the look (the cell as cut, or shifted a little) that matches some glyph
 // best. One look's scores whole, not each class's best over the looks, which would raise the
 // runners-up too and blur which glyph it is.
-std::optional<std::vector<ClassScores>> classifyLine(Pix* image, const LineBox& line, const GlyphModel& model) {
+std::optional<std::vector<ClassScores>> classifyLine(Pix* image, const LineBox& line, const GlyphModel& model,
+                                                     int from = 0) {
     std::optional<std::vector<ClassScores>> out;
     constexpr std::pair<double, double> kLooks[] = {{0, 0}, {-0.15, 0}, {0.15, 0}, {0, -0.1}, {0, 0.1}};
     for (auto [dx, dy] : kLooks) {
-        auto cells = cellFeatures(image, line, dx, dy);
+        auto cells = cellFeatures(image, line, dx, dy, from);
         if (!cells) return out;
         if (!out) out.emplace(cells->size(), ClassScores{});
         for (std::size_t i = 0; i < cells->size(); ++i) {
@@ -120,6 +124,18 @@ std::optional<MrzFind> readPairs(Pix* image, const GlyphModel& model, int maxPai
             auto bottom = top ? classifyLine(image, l2, model) : std::nullopt;
             if (!top || !bottom) continue;
             auto reading = repairTd3(*top, *bottom);
+            // Line 2 holds but no issuer ICAO knows: the grid of line 1 may have begun a glyph or
+            // two late (a faint "P<") or early (a mark before it). Those readings compete too.
+            if (reading.checksPassed >= 4 && !icao::byCode(reading.line1.substr(2, 3)))
+                for (int from : {-1, -2, 1}) {
+                    auto shifted = classifyLine(image, l1, model, from);
+                    if (!shifted) continue;
+                    auto other = repairTd3(*shifted, *bottom);
+                    if (better(other, reading)) {
+                        reading = std::move(other);
+                        top = std::move(shifted);
+                    }
+                }
             if (!found || better(reading, found->reading)) {
                 found = MrzFind{reading, l1, l2, std::move(*top), std::move(*bottom)};
                 found->cutFrom.reset(pixClone(image), PixDeleter{});
