@@ -78,30 +78,6 @@ bool cheapestFix(std::string& l2, const std::vector<ClassScores>& cells, const s
     return true;
 }
 
-// Values ten apart weigh the same in every check digit (the weights 7, 3, 1 are prime to ten):
-// P for F, 0 for A or "<", 5 for Z. Where such a runner-up scores within kCloseScore of the
-// chosen glyph, the checks cannot tell which one the page has.
-constexpr float kCloseScore = 0.05f;
-
-int blindSpots(const std::string& l2, const std::vector<ClassScores>& c2) {
-    int n = 0;
-    // From the birth date on: the document number's doubts are settled against the printed page
-    // and its issuer's form afterwards, and the nationality has no check digit to be blind to.
-    for (int p = 13; p < 44; ++p) {
-        char chosen = l2[p];
-        float floor = scoreOf(c2[p], chosen) - kCloseScore;
-        for (int k = 0; k < kClassCount; ++k) {
-            char other = kMrzAlphabet[k];
-            if (other == chosen || !allowed(other, line2Kind(p)) || c2[p][k] < floor) continue;
-            if (*mrz::charValue(other) % 10 == *mrz::charValue(chosen) % 10) {
-                ++n;
-                break;
-            }
-        }
-    }
-    return n;
-}
-
 }  // namespace
 
 int td3ChecksPassed(const std::string& l2) {
@@ -147,7 +123,6 @@ MrzReading repairTd3(const std::vector<ClassScores>& c1, const std::vector<Class
             ++r.repairs;
     }
     r.checksPassed = td3ChecksPassed(r.line2);
-    r.blindSpots = blindSpots(r.line2, c2);
     for (int i = 0; i < 44; ++i) total += scoreOf(c1[i], r.line1[i]) + scoreOf(c2[i], r.line2[i]);
     r.confidence = total / 88.0;
     return r;

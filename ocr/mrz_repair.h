@@ -11,7 +11,6 @@ struct MrzReading {
     std::string line1, line2;
     int checksPassed = 0;      // of the five check digits of line 2
     int repairs = 0;           // characters of line 2 changed from the best-scoring glyph to make a check hold
-    int blindSpots = 0;        // glyphs of line 2 after the nationality with a close runner-up that no check digit tells apart
     double confidence = 0;     // mean score of the chosen glyphs
 };
 

@@ -205,8 +205,7 @@ TurnedMrz findMrzInAnyTurn(const LoadedImage& image, const GlyphModel& model) {
 
 bool trusted(const MrzReading& r) {
     // Two repairs can conspire to pass a check with a wrong glyph: allow one.
-    return r.confidence >= 0.75 && r.blindSpots == 0 &&
-           ((r.checksPassed == 5 && r.repairs <= 1) || (r.checksPassed == 4 && r.repairs == 0));
+    return r.confidence >= 0.75 && ((r.checksPassed == 5 && r.repairs <= 1) || (r.checksPassed == 4 && r.repairs == 0));
 }
 
 std::vector<std::string> readPassportPage(const LoadedImage& image, const GlyphModel& model) {

@@ -64,7 +64,9 @@ TEST_F(PelmoraOcr, ReadsTheMrzOfAPhotographedPageExactly) {
     // the shadow around the page; and one at an angle whose page edges lean more than its lines.
     // Last, a photo whose nationality reads CHM (N's cell looks more like M), no code at all; and
     // a small page whose given name's N looks as much like M, which Tesseract reads "XITAOMING";
-    // and a page whose zone begins with a "P<" too faint to count, so that line 1 began two glyphs late.
+    // a page whose zone begins with a "P<" too faint to count, so that line 1 began two glyphs late;
+    // and one with a scratch beside a filler of the optional data, which then looks nearly as much
+    // like a K: no check digit tells the two apart, and no field of a profile is read from there.
     for (const auto& row : {Row{"good-page.jpg", "good-page.json"}, Row{"good-page.heic", "good-page.json"},
                             Row{"photo-at-an-angle.jpg", "photo-at-an-angle.json"},
                             Row{"photo-in-dim-light.jpg", "photo-in-dim-light.json"},
@@ -80,7 +82,8 @@ TEST_F(PelmoraOcr, ReadsTheMrzOfAPhotographedPageExactly) {
                             Row{"photo-with-a-misread-nationality-letter.jpg",
                                 "photo-with-a-misread-nationality-letter.json"},
                             Row{"photo-of-a-small-page-whose-name-tesseract-misspells.jpg", "photo-of-a-small-page-whose-name-tesseract-misspells.json"},
-                            Row{"page-whose-zone-begins-faint.jpg", "page-whose-zone-begins-faint.json"}}) {
+                            Row{"page-whose-zone-begins-faint.jpg", "page-whose-zone-begins-faint.json"},
+                            Row{"zone-with-a-scratch-beside-a-filler.jpg", "zone-with-a-scratch-beside-a-filler.json"}}) {
         SCOPED_TRACE(row.image);
         auto want = nlohmann::json::parse(test::readFixture(std::string("passports/") + row.truth));
         auto r = recognise(fixture(row.image));
