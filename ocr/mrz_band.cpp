@@ -69,9 +69,9 @@ TextRow joined(const TextRow& p, const TextRow& q) {
 
 }  // namespace
 
-std::vector<TextRow> findTextRows(Pix* page) {
+std::vector<TextRow> findTextRows(Pix* page, Ink ink) {
     int width = pixGetWidth(page);
-    PixPtr binary = glyphInk(page);
+    PixPtr binary = glyphInk(page, ink);
     if (!binary) return {};
     int reach = std::max(9, width / 70);
     PixPtr closed(pixCloseBrick(nullptr, binary.get(), reach, 1));
@@ -100,8 +100,8 @@ static LineBox boundsOf(const TextRow& r) {
     return {static_cast<int>(r.x0), static_cast<int>(y0), static_cast<int>(r.x1 - r.x0), static_cast<int>(y1 - y0)};
 }
 
-std::vector<Band> rectifiedBands(Pix* page, int maxBands) {
-    auto rows = findTextRows(page);
+std::vector<Band> rectifiedBands(Pix* page, int maxBands, Ink ink) {
+    auto rows = findTextRows(page, ink);
     std::vector<Band> bands;
     int pw = pixGetWidth(page), ph = pixGetHeight(page);
     for (int j = static_cast<int>(rows.size()) - 1; j >= 0; --j)

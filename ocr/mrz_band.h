@@ -15,7 +15,7 @@ struct TextRow {
 };
 
 // Rows of `page` long and thin enough to be MRZ lines (any slant up to about 12°), top to bottom.
-std::vector<TextRow> findTextRows(Pix* page);
+std::vector<TextRow> findTextRows(Pix* page, Ink ink = Ink::Usual);
 
 struct Band {
     PixPtr gray;
@@ -26,6 +26,6 @@ struct Band {
 // around them onto an upright grey band at no less than kBandPitch pixels per glyph. Bottom-most
 // pairs first.
 inline constexpr int kBandPitch = 32;
-std::vector<Band> rectifiedBands(Pix* page, int maxBands);
+std::vector<Band> rectifiedBands(Pix* page, int maxBands, Ink ink = Ink::Usual);
 
 }  // namespace pelmora::ocr

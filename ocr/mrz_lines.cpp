@@ -170,9 +170,9 @@ std::optional<Grid> fitGrid(const std::vector<Rect>& glyphs, int left, double pi
 
 }  // namespace
 
-std::vector<LineBox> findMrzCandidates(Pix* page) {
+std::vector<LineBox> findMrzCandidates(Pix* page, Ink ink) {
     int width = pixGetWidth(page);
-    PixPtr binary = glyphInk(page);
+    PixPtr binary = glyphInk(page, ink);
     if (!binary) return {};
     int reach = std::max(9, width / 70);
     PixPtr closed(pixCloseBrick(nullptr, binary.get(), reach, 1));

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "glyph_model.h"
+#include "page_preparer.h"
 #include "pix.h"
 
 namespace pelmora::ocr {
@@ -31,7 +32,7 @@ void joinAll(std::vector<T>& items, Joinable joinable, Join join) {
 }
 
 // Long, thin text lines that could be MRZ lines, top to bottom.
-std::vector<LineBox> findMrzCandidates(Pix* page);
+std::vector<LineBox> findMrzCandidates(Pix* page, Ink ink = Ink::Usual);
 
 // Pairs of candidates (indices into `lines`) stacked as the two lines of a TD3 zone, bottom-most first.
 std::vector<std::pair<int, int>> mrzPairs(const std::vector<LineBox>& lines);

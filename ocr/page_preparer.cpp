@@ -4,15 +4,16 @@
 
 namespace pelmora::ocr {
 
-PixPtr inkMask(Pix* gray) {
-    // The window spans about one MRZ glyph at kPageWidth; the factor keeps flat noisy paper blank.
+PixPtr inkMask(Pix* gray, Ink ink) {
+    // The window spans about one MRZ glyph at kPageWidth; the usual factor keeps flat noisy paper blank.
     Pix* binary = nullptr;
-    if (pixSauvolaBinarize(gray, 16, 0.3f, 1, nullptr, nullptr, nullptr, &binary) != 0) return nullptr;
+    const float factor = ink == Ink::Faint ? 0.2f : 0.3f;
+    if (pixSauvolaBinarize(gray, 16, factor, 1, nullptr, nullptr, nullptr, &binary) != 0) return nullptr;
     return PixPtr(binary);
 }
 
-PixPtr glyphInk(Pix* page) {
-    PixPtr ink = inkMask(page);
+PixPtr glyphInk(Pix* page, Ink faintness) {
+    PixPtr ink = inkMask(page, faintness);
     if (!ink) return nullptr;
     const int width = static_cast<int>(pixGetWidth(page));
     l_int32 changed = 0;

@@ -12,12 +12,17 @@ enum class SkewOf { AllInk, Glyphs };
 // Grey page at a width near kPageWidth, paper whitened, rotated by its detected skew.
 PixPtr preparePage(Pix* gray, SkewOf skew = SkewOf::AllInk);
 
+// How little darker than its surroundings a pixel may be to count as ink. Faint: also the thin
+// strokes of a pale, blurred print, which the usual threshold breaks into crumbs, at the price
+// of the paper's noise and patterns.
+enum class Ink { Usual, Faint };
+
 // Ink as 1 bpp, each pixel against its own neighbourhood (Sauvola), so that shadows, glare and
 // low contrast leave the glyphs whole where one global threshold loses them.
-PixPtr inkMask(Pix* gray);
+PixPtr inkMask(Pix* gray, Ink ink = Ink::Usual);
 
 // inkMask without the pieces taller than any zone glyph can be on a page this wide: the dark
 // table or shadow around the page, which would swallow a zone line's end that it touches.
-PixPtr glyphInk(Pix* page);
+PixPtr glyphInk(Pix* page, Ink ink = Ink::Usual);
 
 }  // namespace pelmora::ocr

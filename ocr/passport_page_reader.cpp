@@ -108,8 +108,8 @@ LineBox alignedSpan(const LineBox& line, const LineBox& other) {
 }
 
 // The best reading of up to `maxPairs` stacked line pairs of `image`.
-std::optional<MrzFind> readPairs(Pix* image, const GlyphModel& model, int maxPairs) {
-    auto lines = findMrzCandidates(image);
+std::optional<MrzFind> readPairs(Pix* image, const GlyphModel& model, int maxPairs, Ink ink) {
+    auto lines = findMrzCandidates(image, ink);
     std::optional<MrzFind> found;
     int tried = 0;
     for (auto [i, j] : mrzPairs(lines)) {
@@ -149,12 +149,12 @@ std::optional<MrzFind> readPairs(Pix* image, const GlyphModel& model, int maxPai
 
 }  // namespace
 
-std::optional<MrzFind> findMrz(Pix* page, const GlyphModel& model) {
-    auto found = readPairs(page, model, 8);
+std::optional<MrzFind> findMrz(Pix* page, const GlyphModel& model, Ink ink) {
+    auto found = readPairs(page, model, 8, ink);
     if (found && certain(found->reading)) return found;
     // Still turned, keystoned or small: read the zone again from each band cut square to its rows.
-    for (auto& band : rectifiedBands(page, 4)) {
-        auto inBand = readPairs(band.gray.get(), model, 2);
+    for (auto& band : rectifiedBands(page, 4, ink)) {
+        auto inBand = readPairs(band.gray.get(), model, 2, ink);
         if (inBand && (!found || better(inBand->reading, found->reading))) {
             found = std::move(inBand);
             found->line1 = band.line1;
@@ -198,6 +198,18 @@ TurnedMrz findMrzInAnyTurn(const LoadedImage& image, const GlyphModel& model) {
                 out.best->orientation = static_cast<int>(out.pages.size());
             }
             out.pages.push_back(std::move(page));
+        }
+    }
+    // Still no zone to trust: its print may be too pale and blurred for the usual threshold, which
+    // breaks thin strokes into crumbs that make no line. Each page once more with fainter ink; a
+    // zone found only so must also name an issuer ICAO knows, its glyphs being the least sure.
+    for (std::size_t k = 0; k < out.pages.size() && !(out.best && trusted(out.best->reading)); ++k) {
+        if (!out.pages[k]) continue;
+        auto found = findMrz(out.pages[k].get(), model, Ink::Faint);
+        if (found && icao::byCode(found->reading.line1.substr(2, 3)) &&
+            (!out.best || better(found->reading, out.best->reading))) {
+            out.best = found;
+            out.best->orientation = static_cast<int>(k);
         }
     }
     return out;

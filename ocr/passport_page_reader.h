@@ -22,7 +22,7 @@ struct MrzFind {
 
 // The best MRZ on `page`, if any: every stacked pair of long lines is read and the one with
 // the most passing check digits (then the highest glyph scores) wins.
-std::optional<MrzFind> findMrz(Pix* page, const GlyphModel& model);
+std::optional<MrzFind> findMrz(Pix* page, const GlyphModel& model, Ink ink = Ink::Usual);
 
 struct TurnedMrz {
     std::vector<PixPtr> pages;    // the prepared page of each turn tried
