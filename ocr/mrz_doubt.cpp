@@ -36,13 +36,14 @@ bool settlesDoubt(const PageWord& word, std::size_t j, char ours, const std::str
 }
 
 // The glyphs other than line[i] that cells[i] might as well be, among those `fits` lets stand there.
-template <typename Fits> std::string runnersUp(const ClassScores& cell, char chosen, Fits fits) {
+template <typename Fits>
+std::string runnersUp(const ClassScores& cell, char chosen, Fits fits, float margin = kCloseRunnerUp) {
     std::string out;
     const float score = scoreOf(cell, chosen);
     for (int k = 0; k < kClassCount; ++k) {
         char c = kMrzAlphabet[k];
         if (c == chosen || !fits(c)) continue;
-        if (cell[k] >= score - kCloseRunnerUp) out.push_back(c);
+        if (cell[k] >= score - margin) out.push_back(c);
     }
     return out;
 }
@@ -183,8 +184,15 @@ std::string settleNames(std::string line1, const std::vector<ClassScores>& cells
 std::string settleDocumentNumber(std::string line2, const std::string& issuer, const std::vector<ClassScores>& cells,
                                  const std::vector<PageWord>& words) {
     if (line2.size() != 44 || cells.size() != 44) return line2;
+    // A glyph the repair chose below its cell's best made the number's check digit hold, and the
+    // composite weighs the number as that digit does: nothing else proves it. Another number that
+    // takes the best glyph back may spend what that gains on runners-up further behind.
+    float repaired = 0;
+    for (int p = 0; p < 9; ++p) repaired += std::ranges::max(cells[p]) - scoreOf(cells[p], line2[p]);
     std::vector<std::string> alts(9);
-    for (int p = 0; p < 9; ++p) alts[p] = runnersUp(cells[p], line2[p], [](char) { return true; });
+    for (int p = 0; p < 9; ++p)
+        alts[p] = runnersUp(
+            cells[p], line2[p], [](char) { return true; }, kCloseRunnerUp + repaired);
 
     // Every other number that passes the number's and the composite check digit and whose glyphs
     // together score within kCloseRunnerUp of the chosen ones.
@@ -195,12 +203,13 @@ std::string settleDocumentNumber(std::string line2, const std::string& issuer, c
     std::set<std::string> numbers;
     std::string work = line2;
     auto visit = [&](auto& self, int from, float deficit) -> void {
-        if (passes(work)) numbers.insert(work.substr(0, 9));
+        if (deficit <= kCloseRunnerUp && passes(work)) numbers.insert(work.substr(0, 9));
         for (int p = from; p < 9; ++p) {
             char kept = work[p];
             for (char c : alts[p]) {
                 float more = scoreOf(cells[p], kept) - scoreOf(cells[p], c);
-                if (deficit + more > kCloseRunnerUp) continue;
+                // Cells further on may still give back what the repair spent.
+                if (deficit + more > kCloseRunnerUp + repaired) continue;
                 work[p] = c;
                 self(self, p + 1, deficit + more);
             }

@@ -290,6 +290,7 @@ TEST_P(SettleDocumentNumber, ChoosesOnlyWhatTheFormOrThePageProves) {
 const std::string kOo = "OO70070071HRV8212258F1407019<<<<<<<<<<<<<<06";
 const std::string kZeros = "0070070071HRV8212258F1407019<<<<<<<<<<<<<<06";
 const std::vector<Rival> kZerosClose = {{0, '0', 0.02f}, {1, '0', 0.01f}};
+const std::string kRepaired = "C766A4A007GBR5111224M3207084<<<<<<<<<<<<<<02";
 
 INSTANTIATE_TEST_SUITE_P(
     Numbers, SettleDocumentNumber,
@@ -329,7 +330,16 @@ INSTANTIATE_TEST_SUITE_P(
         NumberRow{"ARunnerUpFurtherOffIsNoDoubt", kOo, "UTO", {{0, '0', 0.08f}, {1, '0', 0.07f}}, {}, kOo},
         // Each close, but the other number as a whole scores clearly lower.
         NumberRow{
-            "RunnersUpThatTogetherFallBehindAreNoDoubt", kOo, "UTO", {{0, '0', 0.04f}, {1, '0', 0.03f}}, {}, kOo}),
+            "RunnersUpThatTogetherFallBehindAreNoDoubt", kOo, "UTO", {{0, '0', 0.04f}, {1, '0', 0.03f}}, {}, kOo},
+        // Cell 6 was repaired to A below its best R: the number's check digit was spent on it,
+        // and taking R back lets cell 4 take its R further behind, which holds as well.
+        NumberRow{"ANumberWhoseRepairAnotherUndoesIsInDoubt",
+                  kRepaired,
+                  "UTO",
+                  {{6, 'R', -0.036f}, {4, 'R', 0.053f}},
+                  {},
+                  "C766?4?007GBR5111224M3207084<<<<<<<<<<<<<<02"},
+        NumberRow{"ARepairNoOtherNumberUndoesStands", kRepaired, "UTO", {{6, 'R', -0.036f}}, {}, kRepaired}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

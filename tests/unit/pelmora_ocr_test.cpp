@@ -53,6 +53,7 @@ TEST_F(PelmoraOcr, ReadsTheMrzOfAPhotographedPageExactly) {
     struct Row {
         const char* image;
         const char* truth;
+        const char* line2 = nullptr;  // where the reader must leave cells open instead
     };
     // A mild photo as JPEG and HEIC; a hand-held one at an angle (keystone, turned, a glare
     // spot); one in dim, flat light; a page that does not lie flat, whose lines curve away from
@@ -63,7 +64,9 @@ TEST_F(PelmoraOcr, ReadsTheMrzOfAPhotographedPageExactly) {
     // photo whose zone lines stand further apart than most; a dark one whose zone lines run into
     // the shadow around the page; and one at an angle whose page edges lean more than its lines.
     // Last, a photo whose nationality reads CHM (N's cell looks more like M), no code at all; and
-    // a small page whose given name's N looks as much like M, which Tesseract reads "XITAOMING";
+    // a small page whose given name's N looks as much like M, which Tesseract reads "XITAOMING"
+    // (its number's N too: read as N only by a repair that PM772567B, with B for 8, would undo as
+    // cheaply, so the number stays open);
     // a page whose zone begins with a "P<" too faint to count, so that line 1 began two glyphs late;
     // and one with a scratch beside a filler of the optional data, which then looks nearly as much
     // like a K: no check digit tells the two apart, and no field of a profile is read from there.
@@ -81,7 +84,7 @@ TEST_F(PelmoraOcr, ReadsTheMrzOfAPhotographedPageExactly) {
                                 "photo-whose-page-edges-lean-more-than-its-lines.json"},
                             Row{"photo-with-a-misread-nationality-letter.jpg",
                                 "photo-with-a-misread-nationality-letter.json"},
-                            Row{"photo-of-a-small-page-whose-name-tesseract-misspells.jpg", "photo-of-a-small-page-whose-name-tesseract-misspells.json"},
+                            Row{"photo-of-a-small-page-whose-name-tesseract-misspells.jpg", "photo-of-a-small-page-whose-name-tesseract-misspells.json", "P?772567?2CHN8002077F3210019<<<<<<<<<<<<<<08"},
                             Row{"page-whose-zone-begins-faint.jpg", "page-whose-zone-begins-faint.json"},
                             Row{"zone-with-a-scratch-beside-a-filler.jpg", "zone-with-a-scratch-beside-a-filler.json"}}) {
         SCOPED_TRACE(row.image);
@@ -91,7 +94,7 @@ TEST_F(PelmoraOcr, ReadsTheMrzOfAPhotographedPageExactly) {
         auto got = lines(r.out);
         ASSERT_GE(got.size(), 2u);
         EXPECT_EQ(got[got.size() - 2], want["mrz1"].get<std::string>());
-        EXPECT_EQ(got.back(), want["mrz2"].get<std::string>());
+        EXPECT_EQ(got.back(), row.line2 ? row.line2 : want["mrz2"].get<std::string>());
     }
 }
 
@@ -208,8 +211,6 @@ TEST_F(PelmoraOcr, EveryFieldOfTheMrzIsProvenOnACommittedPage) {
     }
 }
 
-// A dark photo whose speckle made Tesseract's layout analysis see a picture and no text: the
-// printed dates are still read.
 // A dark speckled photo, whose printed lines Tesseract's layout analysis took for a picture; and
 // a small one whose date of issue it read "024 (APR 2 2019", which only reading the fields as
 // one block gives whole.
@@ -239,6 +240,24 @@ TEST_F(PelmoraOcr, APageWithoutItsMrzProvesNothingAndInventsNothing) {
     // The names and the number are only in the zone the page no longer has.
     EXPECT_EQ(fieldSourceName(r.sources.at("lastName")), "notFound");
     EXPECT_EQ(fieldSourceName(r.sources.at("passportNo")), "notFound");
+}
+
+// Small pages whose number's glyphs a pale print, or stripes over the zone, turn into others
+// (0 into O, 8 into A) while its check digit, with one glyph repaired, still held: each field is
+// the page's own or not found.
+TEST_F(PelmoraOcr, AMisreadNumberThatItsCheckDigitsPassIsNotFoundNotInvented) {
+    for (const std::string name : {"pale-small-page", "small-page-with-stripes"}) {
+        SCOPED_TRACE(name);
+        auto want = nlohmann::json::parse(test::readFixture("passports/" + name + ".json"));
+        auto r = readWithService(name + ".jpg");
+        for (const std::string field :
+             {"passportNo", "lastName", "firstName", "issuingCountry", "gender", "dateOfBirth", "dateOfExpiry"}) {
+            const auto got = test::profileField(r.profile, field);
+            EXPECT_TRUE(got.empty() || got == want[field].get<std::string>()) << field << ": " << got;
+        }
+        EXPECT_TRUE(r.profile.nationality.empty() || r.profile.nationality == want["nationalityCode"]);
+        EXPECT_EQ(fieldSourceName(r.sources.at("passportNo")), "notFound");
+    }
 }
 
 TEST_F(PelmoraOcr, AZoneItCannotProveGivesNoZoneLines) {
