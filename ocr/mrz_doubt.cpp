@@ -190,9 +190,8 @@ std::string settleDocumentNumber(std::string line2, const std::string& issuer, c
     float repaired = 0;
     for (int p = 0; p < 9; ++p) repaired += std::ranges::max(cells[p]) - scoreOf(cells[p], line2[p]);
     std::vector<std::string> alts(9);
-    for (int p = 0; p < 9; ++p)
-        alts[p] = runnersUp(
-            cells[p], line2[p], [](char) { return true; }, kCloseRunnerUp + repaired);
+    const auto anyGlyph = [](char) { return true; };
+    for (int p = 0; p < 9; ++p) alts[p] = runnersUp(cells[p], line2[p], anyGlyph, kCloseRunnerUp + repaired);
 
     // Every other number that passes the number's and the composite check digit and whose glyphs
     // together score within kCloseRunnerUp of the chosen ones.

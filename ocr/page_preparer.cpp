@@ -12,12 +12,12 @@ PixPtr inkMask(Pix* gray, Ink ink) {
     return PixPtr(binary);
 }
 
-PixPtr glyphInk(Pix* page, Ink faintness) {
-    PixPtr ink = inkMask(page, faintness);
-    if (!ink) return nullptr;
+PixPtr glyphInk(Pix* page, Ink ink) {
+    PixPtr mask = inkMask(page, ink);
+    if (!mask) return nullptr;
     const int width = static_cast<int>(pixGetWidth(page));
     l_int32 changed = 0;
-    return PixPtr(pixSelectBySize(ink.get(), width, width / 20, 8, L_SELECT_HEIGHT, L_SELECT_IF_LTE, &changed));
+    return PixPtr(pixSelectBySize(mask.get(), width, width / 20, 8, L_SELECT_HEIGHT, L_SELECT_IF_LTE, &changed));
 }
 
 PixPtr preparePage(Pix* gray, SkewOf skew) {
