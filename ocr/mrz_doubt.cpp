@@ -189,9 +189,20 @@ std::string settleDocumentNumber(std::string line2, const std::string& issuer, c
     // takes the best glyph back may spend what that gains on runners-up further behind.
     float repaired = 0;
     for (int p = 0; p < 9; ++p) repaired += std::ranges::max(cells[p]) - scoreOf(cells[p], line2[p]);
+    // O and 0 differ only in width, which blur and a small image take away first, and few issuers
+    // print an O among digits: a 0 read as O scores only half as far behind. Several such cells
+    // can keep the check digits (24 weighs 4: a 0 for O in cells weighing 3, 7, 3, 1 and 1 does).
+    auto cost = [&](int p, char from, char to) {
+        const float more = scoreOf(cells[p], from) - scoreOf(cells[p], to);
+        return from == 'O' && to == '0' ? more / 2 : more;
+    };
     std::vector<std::string> alts(9);
     const auto anyGlyph = [](char) { return true; };
-    for (int p = 0; p < 9; ++p) alts[p] = runnersUp(cells[p], line2[p], anyGlyph, kCloseRunnerUp + repaired);
+    for (int p = 0; p < 9; ++p) {
+        alts[p] = runnersUp(cells[p], line2[p], anyGlyph, kCloseRunnerUp + repaired);
+        if (line2[p] == 'O' && alts[p].find('0') == std::string::npos && cost(p, 'O', '0') <= kCloseRunnerUp + repaired)
+            alts[p].push_back('0');
+    }
 
     // Every other number that passes the number's and the composite check digit and whose glyphs
     // together score within kCloseRunnerUp of the chosen ones.
@@ -206,7 +217,7 @@ std::string settleDocumentNumber(std::string line2, const std::string& issuer, c
         for (int p = from; p < 9; ++p) {
             char kept = work[p];
             for (char c : alts[p]) {
-                float more = scoreOf(cells[p], kept) - scoreOf(cells[p], c);
+                float more = cost(p, kept, c);
                 // Cells further on may still give back what the repair spent.
                 if (deficit + more > kCloseRunnerUp + repaired) continue;
                 work[p] = c;

@@ -329,8 +329,19 @@ INSTANTIATE_TEST_SUITE_P(
                   "??70070071HRV8212258F1407019<<<<<<<<<<<<<<06"},
         NumberRow{"ARunnerUpFurtherOffIsNoDoubt", kOo, "UTO", {{0, '0', 0.08f}, {1, '0', 0.07f}}, {}, kOo},
         // Each close, but the other number as a whole scores clearly lower.
-        NumberRow{
-            "RunnersUpThatTogetherFallBehindAreNoDoubt", kOo, "UTO", {{0, '0', 0.04f}, {1, '0', 0.03f}}, {}, kOo},
+        NumberRow{"RunnersUpThatTogetherFallBehindAreNoDoubt",
+                  kZeros,
+                  "UTO",
+                  {{0, 'O', 0.04f}, {1, 'O', 0.03f}},
+                  {},
+                  kZeros},
+        // Read as O with a 0 as close, the same cells are in doubt: a 0 for O is half as far behind.
+        NumberRow{"AZeroBehindAnOIsHalfAsFarBehind",
+                  kOo,
+                  "UTO",
+                  {{0, '0', 0.04f}, {1, '0', 0.03f}},
+                  {},
+                  "??70070071HRV8212258F1407019<<<<<<<<<<<<<<06"},
         // Cell 6 was repaired to A below its best R: the number's check digit was spent on it,
         // and taking R back lets cell 4 take its R further behind, which holds as well.
         NumberRow{"ANumberWhoseRepairAnotherUndoesIsInDoubt",
