@@ -266,6 +266,14 @@ INSTANTIATE_TEST_SUITE_P(
         ReadingRow{"ANumberLeftOpenGivesWayToThePrintedOne",
                    "PASSPORT NO. E12345678\n" + kChn1 + "\nE12?456782CHN9510250M3004076<<<<<<<<<<<<<<<6", true,
                    with(kChnProven, {{"passportNo", {"E12345678", Printed}}})},
+        // 9 for 3, the open cell: the number's check digit does not hold.
+        ReadingRow{"APrintedNumberTheZonesCheckDigitDeniesIsNotFound",
+                   "PASSPORT NO. E12945678\n" + kChn1 + "\nE12?456782CHN9510250M3004076<<<<<<<<<<<<<<<6", true,
+                   without(kChnProven, {"passportNo"})},
+        // 9 and 8 for the 2 and the 5 the zone is sure of: the check digit holds all the same.
+        ReadingRow{"APrintedNumberAgainstACellTheZoneIsSureOfIsNotFound",
+                   "PASSPORT NO. E19348678\n" + kChn1 + "\nE12?456782CHN9510250M3004076<<<<<<<<<<<<<<<6", true,
+                   without(kChnProven, {"passportNo"})},
         ReadingRow{"AnOpenNumberMustStillFitItsCheckDigits",
                    kHrv1 + "\n??70070071HRV8212258F1407019<<<<<<<<<<<<<<07", false,
                    {{"lastName", {"SPECIMEN", Printed}}, {"firstName", {"SPECIMEN", Printed}},

@@ -691,11 +691,22 @@ PassportReading readPassportText(const std::string& text, std::chrono::year_mont
           {byWords != "UNKNOWN" ? byWords : "", Printed},
           {knownCode(findNationalityFromMrz(mrz)), Printed}});
 
+    // Beside a proven zone whose number is left open, a printed number counts only where the zone
+    // allows it: the cells it is sure of, and the number's check digit.
+    auto zoneAllows = [&](std::string number) {
+        if (l2.empty()) return number;
+        if (number.size() > 9) return std::string();
+        std::string cells = number;
+        cells.resize(9, '<');
+        for (std::size_t i = 0; i < 9; ++i)
+            if (l2[i] != kUnsure && l2[i] != cells[i]) return std::string();
+        return mrz::checks(cells, l2[9]) ? number : std::string();
+    };
     pick(r, "passportNo", &PassportProfile::passportNo,
          {{l2.empty() || l2.substr(0, 9).find(kUnsure) != std::string::npos ? "" : replaceAll(l2.substr(0, 9), "<", ""),
-          Mrz},
-          {findPassportNumber(joined), Printed},
-          {mrzPassportNumber(mrz), Printed}});
+           Mrz},
+          {zoneAllows(findPassportNumber(joined)), Printed},
+          {zoneAllows(mrzPassportNumber(mrz)), Printed}});
     pick(r, "gender", &PassportProfile::gender,
          {{l2.empty() ? "" : sexOfLine2(l2), Mrz}, {findSex(joined), Printed}, {mrzSex(mrz), Printed}});
     pick(r, "dateOfBirth", &PassportProfile::dateOfBirth,
