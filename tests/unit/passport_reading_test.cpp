@@ -274,6 +274,10 @@ INSTANTIATE_TEST_SUITE_P(
         ReadingRow{"APrintedNumberAgainstACellTheZoneIsSureOfIsNotFound",
                    "PASSPORT NO. E19348678\n" + kChn1 + "\nE12?456782CHN9510250M3004076<<<<<<<<<<<<<<<6", true,
                    without(kChnProven, {"passportNo"})},
+        // "<" for the C of 08CD50338, O for its 0s: every check digit holds.
+        ReadingRow{"ANumberWithAFillerInsideIsNotFound",
+                   kHrv1 + "\nO8<D5O3380HRV8212258F1407019<<<<<<<<<<<<<<08", true,
+                   without(kHrvProven, {"passportNo"})},
         ReadingRow{"AnOpenNumberMustStillFitItsCheckDigits",
                    kHrv1 + "\n??70070071HRV8212258F1407019<<<<<<<<<<<<<<07", false,
                    {{"lastName", {"SPECIMEN", Printed}}, {"firstName", {"SPECIMEN", Printed}},

@@ -702,9 +702,18 @@ PassportReading readPassportText(const std::string& text, std::chrono::year_mont
             if (l2[i] != kUnsure && l2[i] != cells[i]) return std::string();
         return mrz::checks(cells, l2[9]) ? number : std::string();
     };
+    // Fillers only pad a number at its end: one inside it is a glyph misread (C as "<"), and the
+    // check digits may hold all the same.
+    auto zoneNumber = [&]() {
+        const auto cells = l2.substr(0, 9);
+        const auto end = cells.find('<');
+        if (cells.find(kUnsure) != std::string::npos ||
+            (end != std::string::npos && cells.find_first_not_of('<', end) != std::string::npos))
+            return std::string();
+        return cells.substr(0, end);
+    };
     pick(r, "passportNo", &PassportProfile::passportNo,
-         {{l2.empty() || l2.substr(0, 9).find(kUnsure) != std::string::npos ? "" : replaceAll(l2.substr(0, 9), "<", ""),
-           Mrz},
+         {{l2.empty() ? "" : zoneNumber(), Mrz},
           {zoneAllows(findPassportNumber(joined)), Printed},
           {zoneAllows(mrzPassportNumber(mrz)), Printed}});
     pick(r, "gender", &PassportProfile::gender,
