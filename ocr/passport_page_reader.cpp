@@ -15,11 +15,14 @@
 namespace pelmora::ocr {
 namespace {
 
+// Line 1 has no check digit; an issuer ICAO knows is its one rule a grid one glyph off breaks.
+bool knownIssuer(const MrzReading& r) { return icao::byCode(r.line1.substr(2, 3)) != nullptr; }
+
 // A repair can make nearly any one check hold, and junk passes a check one time in ten: checks
 // that held unrepaired count, and so does how well the glyphs match (0.1 of it is worth a check).
-// Line 1 has no check digit; an issuer ICAO knows is its one rule a cut one glyph off breaks.
+// A known issuer is worth half a check.
 double weight(const MrzReading& r) {
-    return r.checksPassed - r.repairs + 10 * r.confidence + (icao::byCode(r.line1.substr(2, 3)) ? 0.5 : 0);
+    return r.checksPassed - r.repairs + 10 * r.confidence + (knownIssuer(r) ? 0.5 : 0);
 }
 bool better(const MrzReading& a, const MrzReading& b) { return weight(a) > weight(b); }
 
@@ -130,7 +133,7 @@ std::optional<MrzFind> readPairs(Pix* image, const GlyphModel& model, int maxPai
             auto reading = repairTd3(*top, *bottom);
             // Line 2 holds but no issuer ICAO knows: the grid of line 1 may have begun a glyph or
             // two late (a faint "P<") or early (a mark before it). Those readings compete too.
-            if (reading.checksPassed >= 4 && !icao::byCode(reading.line1.substr(2, 3)))
+            if (reading.checksPassed >= 4 && !knownIssuer(reading))
                 for (int from : {-1, -2, 1}) {
                     auto shifted = classifyLine(image, l1, model, from);
                     if (!shifted) continue;
@@ -210,8 +213,7 @@ TurnedMrz findMrzInAnyTurn(const LoadedImage& image, const GlyphModel& model) {
     for (std::size_t k = 0; k < out.pages.size() && !(out.best && trusted(out.best->reading)); ++k) {
         if (!out.pages[k]) continue;
         auto found = findMrz(out.pages[k].get(), model, Ink::Faint);
-        if (found && icao::byCode(found->reading.line1.substr(2, 3)) &&
-            (!out.best || better(found->reading, out.best->reading))) {
+        if (found && knownIssuer(found->reading) && (!out.best || better(found->reading, out.best->reading))) {
             out.best = found;
             out.best->orientation = static_cast<int>(k);
         }

@@ -44,8 +44,9 @@ std::string findDateOfIssue(const std::vector<std::string>& lines);
 // `expiry` (ISO), when it lies after birth, not after `today`, and 5, 6 or 10 years before
 // the expiry, to the day or the day after (some issuers end a passport the day before). A
 // misread day, month or year rarely keeps all of that. A date one digit off `birth` or `expiry`
-// is their misreading and no other date, and a date after `today` or before `birth` no rival. With no other date read whole, the one such date
-// printed with its day and year exact and one letter of its month misread ("04 JUT 2020").
+// is their misreading and no other date, and a date after `today` or before `birth` no rival.
+// With no other date read whole, the one such date printed with its day and year exact and one
+// letter of its month misread ("04 JUT 2020").
 std::string issueBeforeExpiry(const std::string& joined, const std::string& birth, const std::string& expiry,
                               std::chrono::year_month_day today);
 
