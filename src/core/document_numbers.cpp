@@ -15,11 +15,18 @@ struct NumberFormat {
 constexpr NumberFormat kFormats[] = {
     {"CHN", "[EG][0-9]{8}|E[A-HJ-NP-Z][0-9]{7}|[DSP]E[0-9]{7}"},
     {"D", "[CFGHJKLMNPRTVWXYZ0-9]{9}"},  // digits and consonants only
+    {"EGY", "[A-Z][0-9]{8}"},
     {"FRA", "[0-9]{2}[A-Z]{2}[0-9]{5}"},
     {"GBR", "[0-9]{9}"},
     {"HRV", "[0-9]{9}"},
+    {"IND", "[A-Z][0-9]{7}"},
+    {"JPN", "[A-Z]{2}[0-9]{7}"},
+    {"MYS", "[A-Z][0-9]{8}"},
     {"NLD", "[A-NP-Z]{2}[A-NP-Z0-9]{6}[0-9]"},  // never the letter O
     {"POL", "[A-Z]{2}[0-9]{7}"},
+    {"RUS", "[0-9]{9}"},
+    {"SGP", "[A-Z][0-9]{7}[A-Z]"},
+    {"TUR", "[A-Z][0-9]{8}"},
     {"USA", "[0-9]{9}|[A-Z][0-9]{8}"},
 };
 
