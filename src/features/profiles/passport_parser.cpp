@@ -391,9 +391,11 @@ std::string placeBetweenDates(const std::vector<std::string>& lines, const std::
     std::size_t to = from + 1;
     while (to < lines.size() && !holds(to, issued)) ++to;
     if (to >= lines.size()) return {};
+    // Some pages print the sex on the place's line, before it ("F ZAGREB", "K/F SZCZECIN").
+    static const std::regex kSex("^\\s*(\\S{1,2}/)?[MFX]\\s+");
     std::string place;
     for (std::size_t i = from + 1; i < to; ++i) {
-        auto name = placeName(lines[i]);
+        auto name = placeName(std::regex_replace(lines[i], kSex, "", std::regex_constants::format_first_only));
         // The sex's letter, the nationality's word and other labels stand there too on some pages.
         if (name.size() < 3 || name == "MALE" || name == "FEMALE" || holdsLabel(lines[i]) || icao::byNationality(name))
             continue;
