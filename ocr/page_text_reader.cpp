@@ -36,10 +36,15 @@ void start(tesseract::TessBaseAPI& api, const char* languages) {
 
 }  // namespace
 
-std::vector<PageLine> readPageText(Pix* page, const LineBox& region, const std::vector<LineBox>& skip,
-                                   const char* languages, Layout layout) {
-    tesseract::TessBaseAPI api;
-    start(api, languages);
+PageTextReader::PageTextReader(const char* languages) : api_(std::make_unique<tesseract::TessBaseAPI>()) {
+    start(*api_, languages);
+}
+
+PageTextReader::~PageTextReader() = default;
+
+std::vector<PageLine> PageTextReader::read(Pix* page, const LineBox& region, const std::vector<LineBox>& skip,
+                                           Layout layout) {
+    auto& api = *api_;
     api.SetPageSegMode(layout == Layout::OneBlock ? tesseract::PSM_SINGLE_BLOCK : tesseract::PSM_AUTO);
     api.SetImage(page);
     api.SetSourceResolution(300);

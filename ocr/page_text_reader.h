@@ -1,10 +1,15 @@
 #pragma once
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "mrz_lines.h"
 #include "page_words.h"
 #include "pix.h"
+
+namespace tesseract {
+class TessBaseAPI;
+}
 
 namespace pelmora::ocr {
 
@@ -19,10 +24,23 @@ struct PageLine {
 // of text (where speckle of a dark photo made the analysis see a picture and no text).
 enum class Layout { Found, OneBlock };
 
-// The text lines of `region` (the whole page when empty) in Tesseract's reading order, in
-// `languages` (Tesseract's names joined by "+"), leaving out lines that lie on any of `skip`.
-std::vector<PageLine> readPageText(Pix* page, const LineBox& region, const std::vector<LineBox>& skip,
-                                   const char* languages, Layout layout = Layout::Found);
+// Reads printed text in `languages` (Tesseract's names joined by "+"). Loading the models costs
+// about 0.1 s, as much as reading a small region: one reader serves every read of a page.
+class PageTextReader {
+public:
+    explicit PageTextReader(const char* languages);
+    ~PageTextReader();
+    PageTextReader(const PageTextReader&) = delete;
+    PageTextReader& operator=(const PageTextReader&) = delete;
+
+    // The text lines of `region` (the whole page when empty) in Tesseract's reading order,
+    // leaving out lines that lie on any of `skip`.
+    std::vector<PageLine> read(Pix* page, const LineBox& region, const std::vector<LineBox>& skip,
+                               Layout layout = Layout::Found);
+
+private:
+    std::unique_ptr<tesseract::TessBaseAPI> api_;
+};
 
 // Tesseract's own reading of the zone line in `line` of `image`, character for character: an
 // opinion on glyphs our cells doubt, independent of our glyph model. It is not cut to the zone's

@@ -192,7 +192,10 @@ TurnedMrz findMrzInAnyTurn(const LoadedImage& image, const GlyphModel& model) {
             out.best = found;
             out.best->orientation = static_cast<int>(k);
         }
-        if (out.best && certain(out.best->reading)) break;
+        // Five checks hold in this turn: the zone stands upright in no other.
+        if (out.best &&
+            (certain(out.best->reading) || (trusted(out.best->reading) && out.best->reading.checksPassed == 5)))
+            break;
     }
     // Nothing certain: the edges of a page photographed at an angle may have set its skew. Once
     // more, turned back by its glyphs' lean alone, in the turn that read best or else as shown.
@@ -241,12 +244,13 @@ std::vector<std::string> readPassportPage(const LoadedImage& image, const GlyphM
         return read;
     };
     auto read = [&](const LineBox& region, const std::vector<LineBox>& skip, const char* languages) {
-        auto found = printedOnly(readPageText(page, region, skip, languages));
+        PageTextReader reader(languages);
+        auto found = printedOnly(reader.read(page, region, skip));
         std::vector<std::string> extra;
         // A data page prints three dates. Fewer read whole: the layout analysis may have lost
         // lines, or cut them where the other way of reading does not.
         if (wholeDates(found) < 3) {
-            auto block = printedOnly(readPageText(page, region, skip, languages, Layout::OneBlock));
+            auto block = printedOnly(reader.read(page, region, skip, Layout::OneBlock));
             if (std::pair(wholeDates(block), datedLines(block)) > std::pair(wholeDates(found), datedLines(found)))
                 std::swap(found, block);
             // The reading not taken still witnesses the zone's doubted letters, and its dates are
