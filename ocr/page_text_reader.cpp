@@ -32,6 +32,9 @@ void start(tesseract::TessBaseAPI& api, const char* languages) {
         throw std::runtime_error(std::string("tesseract: cannot load the models ") + languages);
     api.SetVariable("debug_file", "/dev/null");
     api.SetVariable("lstm_choice_mode", "2");  // each character's alternatives, for rivals()
+    // Each word read with low confidence is otherwise read again inverted, for light print on
+    // dark; data pages print none, and the security print behind them makes many such words.
+    api.SetVariable("tessedit_do_invert", "0");
 }
 
 }  // namespace
