@@ -25,7 +25,7 @@ struct PageLine {
 enum class Layout { Found, OneBlock };
 
 // Reads printed text in `languages` (Tesseract's names joined by "+"). Loading the models costs
-// about 0.1 s, as much as reading a small region: one reader serves every read of a page.
+// about 0.1 s, as much as reading a small region: one reader serves both readings of a region.
 class PageTextReader {
 public:
     explicit PageTextReader(const char* languages);
