@@ -127,7 +127,7 @@ std::optional<Grid> fitProjective(const std::vector<std::pair<double, double>>& 
 // The 44-cell grid of a row from its glyph-sized pieces. Indices are counted piece by piece, each
 // step in the pitch of the steps just before it, so that a pitch that changes along the row does
 // not put the far glyphs one cell off; then the fit is refined against its own cells.
-std::optional<Grid> fitGrid(const std::vector<Rect>& glyphs, int left, double pitch) {
+std::optional<Grid> fitGrid(const std::vector<Rect>& glyphs, int left, double pitch, Glare glare) {
     std::vector<double> centres;
     for (const auto& g : glyphs)
         if (g.w() <= 1.2 * pitch) centres.push_back((g.x0 + g.x1) / 2.0);
@@ -141,6 +141,7 @@ std::optional<Grid> fitGrid(const std::vector<Rect>& glyphs, int left, double pi
         double step = centres[k] - fitted.back().second;
         double cells = std::round(step / local);
         if (cells < 1) continue;  // a second piece of the same glyph
+        if (glare == Glare::Likely && cells == 1 && std::fabs(step / local - 1) > 0.15) continue;
         index += cells;
         if (index >= kTd3Length) break;
         if (cells == 1) local = 0.7 * local + 0.3 * step;
@@ -215,7 +216,8 @@ std::vector<std::pair<int, int>> mrzPairs(const std::vector<LineBox>& lines) {
     return pairs;
 }
 
-std::optional<std::vector<Feature>> cellFeatures(Pix* page, const LineBox& box, double dx, double dy, int from) {
+std::optional<std::vector<Feature>> cellFeatures(Pix* page, const LineBox& box, double dx, double dy, int from,
+                                                 Glare glare, std::vector<float>* ink) {
     int pw = pixGetWidth(page), ph = pixGetHeight(page);
     int mx = std::max(4, box.w / 30), my = std::max(3, box.h / 3);
     int x0 = std::max(0, box.x - mx), y0 = std::max(0, box.y - my);
@@ -227,9 +229,9 @@ std::optional<std::vector<Feature>> cellFeatures(Pix* page, const LineBox& box, 
     if (!crop) return std::nullopt;
     int cw = pixGetWidth(crop.get()), ch = pixGetHeight(crop.get());
 
-    int ink = 0, paper = 255;
-    int threshold = otsu(crop.get(), ink, paper);
-    if (paper - ink < 30) return std::nullopt;
+    int darkest = 0, paper = 255;
+    int threshold = otsu(crop.get(), darkest, paper);
+    if (paper - darkest < 30) return std::nullopt;
     PixPtr binary(pixThresholdToBinary(crop.get(), threshold + 1));
     auto rects = components(binary.get());
 
@@ -265,7 +267,7 @@ std::optional<std::vector<Feature>> cellFeatures(Pix* page, const LineBox& box, 
         if (std::fabs(typical - pitch) > 0.025 * pitch) pitch = typical;
     }
     if (pitch < 4) return std::nullopt;
-    auto grid = fitGrid(glyphs, left, pitch);
+    auto grid = fitGrid(glyphs, left, pitch, glare);
     if (!grid) return std::nullopt;
 
     // Top and bottom of the full-height glyphs, followed along the row: a page that does not lie
@@ -297,10 +299,11 @@ std::optional<std::vector<Feature>> cellFeatures(Pix* page, const LineBox& box, 
         const double fx = x - x0, fy = y - y0;
         double v = (1 - fy) * ((1 - fx) * grey(x0, y0) + fx * grey(x0 + 1, y0)) +
                    fy * ((1 - fx) * grey(x0, y0 + 1) + fx * grey(x0 + 1, y0 + 1));
-        return std::clamp((paper - v) / static_cast<double>(paper - ink), 0.0, 1.0);
+        return std::clamp((paper - v) / static_cast<double>(paper - darkest), 0.0, 1.0);
     };
 
     std::vector<Feature> cells;
+    if (ink) ink->clear();
     for (int i = from; i < from + kTd3Length; ++i) {
         double c = grid->at(i), b = grid->at(i + 0.5) - grid->at(i - 0.5);
         double top = localLine(tops, c, reach), bottom = localLine(bottoms, c, reach);
@@ -329,6 +332,7 @@ std::optional<std::vector<Feature>> cellFeatures(Pix* page, const LineBox& box, 
                 }
                 f[gy * kGridW + gx] = static_cast<float>(acc / 4);
             }
+        if (ink) ink->push_back(std::ranges::max(f));
         float mean = 0, norm = 0;
         for (float v : f) mean += v;
         mean /= kFeatureDim;

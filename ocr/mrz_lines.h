@@ -34,6 +34,11 @@ void joinAll(std::vector<T>& items, Joinable joinable, Join join) {
 // Long, thin text lines that could be MRZ lines, top to bottom.
 std::vector<LineBox> findMrzCandidates(Pix* page, Ink ink = Ink::Usual);
 
+// Whether glare may have broken the zone's glyphs into pieces. Likely: a piece that stands
+// clearly off the pitch from the glyph before it is taken for part of a glyph, not for the next
+// one; counted, a few such pieces put the rest of the row a cell or more on.
+enum class Glare { No, Likely };
+
 // Pairs of candidates (indices into `lines`) stacked as the two lines of a TD3 zone, bottom-most first.
 std::vector<std::pair<int, int>> mrzPairs(const std::vector<LineBox>& lines);
 
@@ -41,8 +46,10 @@ std::vector<std::pair<int, int>> mrzPairs(const std::vector<LineBox>& lines);
 // regular grid of 44 cells. `dx`, `dy` move every cell by that part of the pitch and of the glyph
 // height: where the grid drifts from the glyphs, one of a few shifted looks still sits on each glyph.
 // `from` is the grid cell the line begins at: -1 where its first glyph was too faint to count and
-// the grid begins at the second.
+// the grid begins at the second. `ink`, when given, gets each cell's darkest ink (0 to 1 of the
+// line's contrast).
 std::optional<std::vector<Feature>> cellFeatures(Pix* page, const LineBox& box, double dx = 0, double dy = 0,
-                                                 int from = 0);
+                                                 int from = 0, Glare glare = Glare::No,
+                                                 std::vector<float>* ink = nullptr);
 
 }  // namespace pelmora::ocr

@@ -30,13 +30,13 @@ bool certain(const MrzReading& r) { return r.checksPassed == 5 && r.repairs == 0
 
 // Per cell, the scores of the look (the cell as cut, or shifted a little) that matches some glyph
 // best. One look's scores whole, not each class's best over the looks, which would raise the
-// runners-up too and blur which glyph it is.
-std::optional<std::vector<ClassScores>> classifyLine(Pix* image, const LineBox& line, const GlyphModel& model,
-                                                     int from = 0) {
+// runners-up too and blur which glyph it is. `ink`, when given, gets each cell's darkest ink as cut.
+std::optional<std::vector<ClassScores>> classifyLine(Pix* image, const LineBox& line, const GlyphModel& model, int from,
+                                                     Glare glare, std::vector<float>* ink = nullptr) {
     std::optional<std::vector<ClassScores>> out;
     constexpr std::pair<double, double> kLooks[] = {{0, 0}, {-0.15, 0}, {0.15, 0}, {0, -0.1}, {0, 0.1}};
     for (auto [dx, dy] : kLooks) {
-        auto cells = cellFeatures(image, line, dx, dy, from);
+        auto cells = cellFeatures(image, line, dx, dy, from, glare, dx == 0 && dy == 0 ? ink : nullptr);
         if (!cells) return out;
         if (!out) out.emplace(cells->size(), ClassScores{});
         for (std::size_t i = 0; i < cells->size(); ++i) {
@@ -115,7 +115,7 @@ LineBox alignedSpan(const LineBox& line, const LineBox& other) {
 }
 
 // The best reading of up to `maxPairs` stacked line pairs of `image`.
-std::optional<MrzFind> readPairs(Pix* image, const GlyphModel& model, int maxPairs, Ink ink) {
+std::optional<MrzFind> readPairs(Pix* image, const GlyphModel& model, int maxPairs, Ink ink, Glare glare) {
     auto lines = findMrzCandidates(image, ink);
     std::optional<MrzFind> found;
     int tried = 0;
@@ -127,24 +127,27 @@ std::optional<MrzFind> readPairs(Pix* image, const GlyphModel& model, int maxPai
         if (std::abs(lines[i].w - lines[j].w) > std::max(lines[i].w, lines[j].w) / 30)
             spans.push_back({alignedSpan(lines[i], lines[j]), alignedSpan(lines[j], lines[i])});
         for (const auto& [l1, l2] : spans) {
-            auto top = classifyLine(image, l1, model);
-            auto bottom = top ? classifyLine(image, l2, model) : std::nullopt;
+            std::vector<float> ink1;
+            auto top = classifyLine(image, l1, model, 0, glare, &ink1);
+            auto bottom = top ? classifyLine(image, l2, model, 0, glare) : std::nullopt;
             if (!top || !bottom) continue;
             auto reading = repairTd3(*top, *bottom);
             // Line 2 holds but no issuer ICAO knows: the grid of line 1 may have begun a glyph or
             // two late (a faint "P<") or early (a mark before it). Those readings compete too.
             if (reading.checksPassed >= 4 && !knownIssuer(reading))
                 for (int from : {-1, -2, 1}) {
-                    auto shifted = classifyLine(image, l1, model, from);
+                    std::vector<float> shiftedInk;
+                    auto shifted = classifyLine(image, l1, model, from, glare, &shiftedInk);
                     if (!shifted) continue;
                     auto other = repairTd3(*shifted, *bottom);
                     if (better(other, reading)) {
                         reading = std::move(other);
                         top = std::move(shifted);
+                        ink1 = std::move(shiftedInk);
                     }
                 }
             if (!found || better(reading, found->reading)) {
-                found = MrzFind{reading, l1, l2, std::move(*top), std::move(*bottom)};
+                found = MrzFind{reading, l1, l2, std::move(*top), std::move(*bottom), std::move(ink1)};
                 found->cutFrom.reset(pixClone(image), PixDeleter{});
                 found->cutLine1 = l1;
             }
@@ -156,12 +159,12 @@ std::optional<MrzFind> readPairs(Pix* image, const GlyphModel& model, int maxPai
 
 }  // namespace
 
-std::optional<MrzFind> findMrz(Pix* page, const GlyphModel& model, Ink ink) {
-    auto found = readPairs(page, model, 8, ink);
+std::optional<MrzFind> findMrz(Pix* page, const GlyphModel& model, Ink ink, Glare glare) {
+    auto found = readPairs(page, model, 8, ink, glare);
     if (found && certain(found->reading)) return found;
     // Still turned, keystoned or small: read the zone again from each band cut square to its rows.
     for (auto& band : rectifiedBands(page, 4, ink)) {
-        auto inBand = readPairs(band.gray.get(), model, 2, ink);
+        auto inBand = readPairs(band.gray.get(), model, 2, ink, glare);
         if (inBand && (!found || better(inBand->reading, found->reading))) {
             found = std::move(inBand);
             found->line1 = band.line1;
@@ -221,7 +224,34 @@ TurnedMrz findMrzInAnyTurn(const LoadedImage& image, const GlyphModel& model) {
             out.best->orientation = static_cast<int>(k);
         }
     }
+    // Still none: glare over part of the zone may have broken its glyphs into pieces that the
+    // grid counted as glyphs. Once more with those left out; a zone found only so must name an
+    // issuer ICAO knows, and its names under the glare are not vouched for.
+    for (std::size_t k = 0; k < out.pages.size() && !(out.best && trusted(out.best->reading)); ++k) {
+        if (!out.pages[k]) continue;
+        auto found = findMrz(out.pages[k].get(), model, Ink::Usual, Glare::Likely);
+        if (found && knownIssuer(found->reading) && (!out.best || better(found->reading, out.best->reading))) {
+            out.best = found;
+            out.best->orientation = static_cast<int>(k);
+            out.best->underGlare = true;
+        }
+    }
     return out;
+}
+
+std::string paleLettersInDoubt(std::string line1, const std::vector<float>& ink) {
+    if (line1.size() != ink.size()) return line1;
+    // Glare leaves the glyphs under it pale and broken: an E that lost its foot reads as F, and
+    // line 1 has no check digit to tell. Up to the names' last letter: pale fillers after it
+    // change no name.
+    std::vector<float> sorted(ink);
+    std::ranges::nth_element(sorted, sorted.begin() + static_cast<long>(sorted.size() / 2));
+    const float usual = sorted[sorted.size() / 2];
+    const auto end = line1.find_last_not_of(std::string("<") + kUnsure);
+    if (end == std::string::npos) return line1;
+    for (std::size_t i = 5; i <= end; ++i)
+        if (ink[i] < 0.85f * usual) line1[i] = kUnsure;
+    return line1;
 }
 
 bool trusted(const MrzReading& r) {
@@ -283,7 +313,7 @@ std::vector<std::string> readPassportPage(const LoadedImage& image, const GlyphM
         // Names the printed page left in doubt: Tesseract's reading of the zone line is a second opinion.
         if (names.find(kUnsure, 5) != std::string::npos && best->cutFrom)
             names = settleNames(line1, best->cells1, words, {readZoneLine(best->cutFrom.get(), best->cutLine1)});
-        line1 = names;
+        line1 = best->underGlare ? paleLettersInDoubt(names, best->ink1) : names;
         auto line2 = settleStateCode(best->reading.line2, 10, best->cells2, nationalityWitnesses(line1, words));
         if (best->reading.checksPassed == 5) {
             line2 = settleDocumentNumber(line2, line1.substr(2, 3), best->cells2, words);

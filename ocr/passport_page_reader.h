@@ -15,14 +15,16 @@ struct MrzFind {
     MrzReading reading;
     LineBox line1, line2;
     std::vector<ClassScores> cells1, cells2;  // what the reading was chosen from
+    std::vector<float> ink1;                  // each line-1 cell's darkest ink, as cut
     int orientation = 0;                      // index into the candidate pages
     std::shared_ptr<Pix> cutFrom;             // the image the cells were cut from (a rectified band, or the page)
     LineBox cutLine1;                         // line 1 on it
+    bool underGlare = false;                  // read only with pieces of broken glyphs left out
 };
 
 // The best MRZ on `page`, if any: every stacked pair of long lines is read and the one with
 // the most passing check digits (then the highest glyph scores) wins.
-std::optional<MrzFind> findMrz(Pix* page, const GlyphModel& model, Ink ink = Ink::Usual);
+std::optional<MrzFind> findMrz(Pix* page, const GlyphModel& model, Ink ink = Ink::Usual, Glare glare = Glare::No);
 
 struct TurnedMrz {
     std::vector<PixPtr> pages;    // the prepared page of each turn tried
@@ -34,6 +36,10 @@ TurnedMrz findMrzInAnyTurn(const LoadedImage& image, const GlyphModel& model);
 
 // Line 2 held enough check digits on its own and the glyphs match well: safe to print.
 bool trusted(const MrzReading& r);
+
+// `line1` with each cell of its names whose darkest ink (`ink`, per cell) is clearly paler than
+// the line's usual as kUnsure.
+std::string paleLettersInDoubt(std::string line1, const std::vector<float>& ink);
 
 // Everything pelmora-ocr prints: the visual zone's lines in reading order, then the two MRZ lines.
 // With the zone proven, first a line "NATIONALITY WORD" from its nationality code, and of the
