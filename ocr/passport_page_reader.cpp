@@ -213,29 +213,25 @@ TurnedMrz findMrzInAnyTurn(const LoadedImage& image, const GlyphModel& model) {
             out.pages.push_back(std::move(page));
         }
     }
-    // Still no zone to trust: its print may be too pale and blurred for the usual threshold, which
-    // breaks thin strokes into crumbs that make no line. Each page once more with fainter ink; a
-    // zone found only so must also name an issuer ICAO knows, its glyphs being the least sure.
-    for (std::size_t k = 0; k < out.pages.size() && !(out.best && trusted(out.best->reading)); ++k) {
-        if (!out.pages[k]) continue;
-        auto found = findMrz(out.pages[k].get(), model, Ink::Faint);
-        if (found && knownIssuer(found->reading) && (!out.best || better(found->reading, out.best->reading))) {
-            out.best = found;
-            out.best->orientation = static_cast<int>(k);
+    // Still no zone to trust: each page once more, read another way. A zone found only so must
+    // also name an issuer ICAO knows, its glyphs being the least sure.
+    auto lastResort = [&](Ink ink, Glare glare) {
+        for (std::size_t k = 0; k < out.pages.size() && !(out.best && trusted(out.best->reading)); ++k) {
+            if (!out.pages[k]) continue;
+            auto found = findMrz(out.pages[k].get(), model, ink, glare);
+            if (found && knownIssuer(found->reading) && (!out.best || better(found->reading, out.best->reading))) {
+                out.best = found;
+                out.best->orientation = static_cast<int>(k);
+                out.best->underGlare = glare == Glare::Likely;
+            }
         }
-    }
-    // Still none: glare over part of the zone may have broken its glyphs into pieces that the
-    // grid counted as glyphs. Once more with those left out; a zone found only so must name an
-    // issuer ICAO knows, and its names under the glare are not vouched for.
-    for (std::size_t k = 0; k < out.pages.size() && !(out.best && trusted(out.best->reading)); ++k) {
-        if (!out.pages[k]) continue;
-        auto found = findMrz(out.pages[k].get(), model, Ink::Usual, Glare::Likely);
-        if (found && knownIssuer(found->reading) && (!out.best || better(found->reading, out.best->reading))) {
-            out.best = found;
-            out.best->orientation = static_cast<int>(k);
-            out.best->underGlare = true;
-        }
-    }
+    };
+    // Print too pale and blurred for the usual threshold, which breaks thin strokes into crumbs
+    // that make no line: fainter ink.
+    lastResort(Ink::Faint, Glare::No);
+    // Glare over part of the zone, which breaks its glyphs into pieces that the grid counted as
+    // glyphs: those left out, and the names under the glare not vouched for.
+    lastResort(Ink::Usual, Glare::Likely);
     return out;
 }
 
