@@ -69,14 +69,11 @@ TextRow joined(const TextRow& p, const TextRow& q) {
 
 }  // namespace
 
-std::vector<TextRow> findTextRows(Pix* page, Ink ink) {
-    int width = pixGetWidth(page);
-    PixPtr binary = glyphInk(page, ink);
-    if (!binary) return {};
+std::vector<TextRow> findTextRows(Pix* rowInk) {
+    int width = pixGetWidth(rowInk);
     int reach = std::max(9, width / 70);
-    PixPtr closed(pixCloseBrick(nullptr, binary.get(), reach, 1));
     Pixa* parts = nullptr;
-    BoxaPtr boxes(pixConnComp(closed.get(), &parts, 8));
+    BoxaPtr boxes(pixConnComp(rowInk, &parts, 8));
     PixaPtr owned(parts);
     std::vector<TextRow> rows;
     if (!boxes || !parts) return rows;
@@ -100,8 +97,8 @@ static LineBox boundsOf(const TextRow& r) {
     return {static_cast<int>(r.x0), static_cast<int>(y0), static_cast<int>(r.x1 - r.x0), static_cast<int>(y1 - y0)};
 }
 
-std::vector<Band> rectifiedBands(Pix* page, int maxBands, Ink ink) {
-    auto rows = findTextRows(page, ink);
+std::vector<Band> rectifiedBands(Pix* page, Pix* rowInk, int maxBands) {
+    auto rows = findTextRows(rowInk);
     std::vector<Band> bands;
     int pw = pixGetWidth(page), ph = pixGetHeight(page);
     for (int j = static_cast<int>(rows.size()) - 1; j >= 0; --j)

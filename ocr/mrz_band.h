@@ -14,8 +14,9 @@ struct TextRow {
     double yAt(double x) const { return a + b * x; }
 };
 
-// Rows of `page` long and thin enough to be MRZ lines (any slant up to about 12°), top to bottom.
-std::vector<TextRow> findTextRows(Pix* page, Ink ink = Ink::Usual);
+// Rows of `rowInk` (a page's) long and thin enough to be MRZ lines (any slant up to about 12°),
+// top to bottom.
+std::vector<TextRow> findTextRows(Pix* rowInk);
 
 struct Band {
     PixPtr gray;
@@ -26,6 +27,6 @@ struct Band {
 // around them onto an upright grey band at no less than kBandPitch pixels per glyph. Bottom-most
 // pairs first.
 inline constexpr int kBandPitch = 32;
-std::vector<Band> rectifiedBands(Pix* page, int maxBands, Ink ink = Ink::Usual);
+std::vector<Band> rectifiedBands(Pix* page, Pix* rowInk, int maxBands);
 
 }  // namespace pelmora::ocr

@@ -171,13 +171,10 @@ std::optional<Grid> fitGrid(const std::vector<Rect>& glyphs, int left, double pi
 
 }  // namespace
 
-std::vector<LineBox> findMrzCandidates(Pix* page, Ink ink) {
-    int width = pixGetWidth(page);
-    PixPtr binary = glyphInk(page, ink);
-    if (!binary) return {};
+std::vector<LineBox> findMrzCandidates(Pix* rows) {
+    int width = pixGetWidth(rows);
     int reach = std::max(9, width / 70);
-    PixPtr closed(pixCloseBrick(nullptr, binary.get(), reach, 1));
-    auto rects = components(closed.get());
+    auto rects = components(rows);
     // Glue pieces of one row that a wider gap split.
     std::sort(rects.begin(), rects.end(), [](const Rect& a, const Rect& b) { return a.x0 < b.x0; });
     joinAll(

@@ -31,8 +31,8 @@ void joinAll(std::vector<T>& items, Joinable joinable, Join join) {
     }
 }
 
-// Long, thin text lines that could be MRZ lines, top to bottom.
-std::vector<LineBox> findMrzCandidates(Pix* page, Ink ink = Ink::Usual);
+// Long, thin text lines of `rows` (a page's rowInk) that could be MRZ lines, top to bottom.
+std::vector<LineBox> findMrzCandidates(Pix* rows);
 
 // Whether glare may have broken the zone's glyphs into pieces. Likely: a piece that stands
 // clearly off the pitch from the glyph before it is taken for part of a glyph, not for the next

@@ -1,5 +1,6 @@
 #include "page_preparer.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace pelmora::ocr {
@@ -18,6 +19,13 @@ PixPtr glyphInk(Pix* page, Ink ink) {
     const int width = static_cast<int>(pixGetWidth(page));
     l_int32 changed = 0;
     return PixPtr(pixSelectBySize(mask.get(), width, width / 20, 8, L_SELECT_HEIGHT, L_SELECT_IF_LTE, &changed));
+}
+
+PixPtr rowInk(Pix* page, Ink ink) {
+    PixPtr binary = glyphInk(page, ink);
+    if (!binary) return nullptr;
+    const int reach = std::max(9, static_cast<int>(pixGetWidth(page)) / 70);
+    return PixPtr(pixCloseBrick(nullptr, binary.get(), reach, 1));
 }
 
 PixPtr preparePage(Pix* gray, SkewOf skew) {

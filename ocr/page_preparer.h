@@ -25,4 +25,8 @@ PixPtr inkMask(Pix* gray, Ink ink = Ink::Usual);
 // table or shadow around the page, which would swallow a zone line's end that it touches.
 PixPtr glyphInk(Pix* page, Ink ink = Ink::Usual);
 
+// glyphInk with the glyphs of a row closed up into one piece: where the zone's lines are sought,
+// level or slanted. The costliest step of that search, so made once per page and kind of ink.
+PixPtr rowInk(Pix* page, Ink ink = Ink::Usual);
+
 }  // namespace pelmora::ocr

@@ -114,9 +114,9 @@ LineBox alignedSpan(const LineBox& line, const LineBox& other) {
     return {x0, line.y, x1 - x0, line.h};
 }
 
-// The best reading of up to `maxPairs` stacked line pairs of `image`.
-std::optional<MrzFind> readPairs(Pix* image, const GlyphModel& model, int maxPairs, Ink ink, Glare glare) {
-    auto lines = findMrzCandidates(image, ink);
+// The best reading of up to `maxPairs` stacked line pairs of `image`, whose rowInk is `rows`.
+std::optional<MrzFind> readPairs(Pix* image, Pix* rows, const GlyphModel& model, int maxPairs, Glare glare) {
+    auto lines = findMrzCandidates(rows);
     std::optional<MrzFind> found;
     int tried = 0;
     for (auto [i, j] : mrzPairs(lines)) {
@@ -160,11 +160,14 @@ std::optional<MrzFind> readPairs(Pix* image, const GlyphModel& model, int maxPai
 }  // namespace
 
 std::optional<MrzFind> findMrz(Pix* page, const GlyphModel& model, Ink ink, Glare glare) {
-    auto found = readPairs(page, model, 8, ink, glare);
+    PixPtr rows = rowInk(page, ink);
+    if (!rows) return std::nullopt;
+    auto found = readPairs(page, rows.get(), model, 8, glare);
     if (found && certain(found->reading)) return found;
     // Still turned, keystoned or small: read the zone again from each band cut square to its rows.
-    for (auto& band : rectifiedBands(page, 4, ink)) {
-        auto inBand = readPairs(band.gray.get(), model, 2, ink, glare);
+    for (auto& band : rectifiedBands(page, rows.get(), 4)) {
+        PixPtr bandRows = rowInk(band.gray.get(), ink);
+        auto inBand = bandRows ? readPairs(band.gray.get(), bandRows.get(), model, 2, glare) : std::nullopt;
         if (inBand && (!found || better(inBand->reading, found->reading))) {
             found = std::move(inBand);
             found->line1 = band.line1;

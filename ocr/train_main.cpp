@@ -39,7 +39,8 @@ int evalLines(const std::string& dir) {
         auto image = loadImage(dir + "/" + name + ".tif", ImageFormats::AnyFormat);
         if (image.status == LoadStatus::Ok) {
             auto page = preparePage(image.gray.get());
-            auto found = findMrzCandidates(page.get());
+            PixPtr rows = rowInk(page.get());
+            auto found = rows ? findMrzCandidates(rows.get()) : std::vector<LineBox>{};
             std::sort(found.begin(), found.end(), [](const LineBox& a, const LineBox& b) { return a.w > b.w; });
             auto cells = found.empty() ? std::nullopt : cellFeatures(page.get(), found.front());
             if (cells) {
@@ -85,7 +86,8 @@ int main(int argc, char** argv) {
         auto image = loadImage(path, ImageFormats::AnyFormat);
         if (image.status != LoadStatus::Ok) continue;
         auto page = preparePage(image.gray.get());
-        auto lines = findMrzCandidates(page.get());
+        PixPtr rows = rowInk(page.get());
+        auto lines = rows ? findMrzCandidates(rows.get()) : std::vector<LineBox>{};
         auto pairs = mrzPairs(lines);
         if (std::getenv("PELMORA_OCR_TRAIN_VERBOSE")) {
             std::cerr << path << ": " << lines.size() << " lines, " << pairs.size() << " pairs";
