@@ -3,6 +3,7 @@
 // "ERR:CG" (exit 3) when its pixels cannot be decoded; either way the reason goes to standard
 // error, for the user ("file not found", "not a JPEG, PNG or HEIC image", ...). Writes nothing to disk.
 #include <fcntl.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -23,6 +24,10 @@ int main(int argc, char** argv) {
         setenv("OMP_THREAD_LIMIT", "1", 1);
         execv("/proc/self/exe", argv);
     }
+    // Each step of a page allocates and frees images of a few MB. Returned to the kernel after
+    // each, they come back as fresh pages it must fault in and zero: some 8 % of the run.
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
     if (argc != 2) {
         std::fputs("usage: pelmora-ocr IMAGE\n", stderr);
         return 64;
