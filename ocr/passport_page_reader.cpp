@@ -74,24 +74,26 @@ std::size_t datedLines(const std::vector<PageLine>& lines) {
         std::ranges::count_if(lines, [](const PageLine& l) { return std::regex_search(l.text, kYear); }));
 }
 
-// How many dates `lines` hold read whole, in a form data pages print, nothing misread in it:
-// "28 NOV 2024", "28NOV2024", "28 11 /NOV 2024", "13 LIP/JUL 2016", "28.11.2024". Some pages
-// print two on a line ("27.08.2006   24.08.2011").
+}  // namespace
+
 std::size_t wholeDates(const std::vector<PageLine>& lines) {
     static const std::string kMonth = "(JAN|FEB|MAR|APR|MAY|JUN|JUL|AUG|SEP|OCT|NOV|DEC)";
     static const std::regex kDate(
         "(^|[^0-9])[0-3]?[0-9]("
-        "[./-] ?[01]?[0-9] ?[./-] ?"  // 28.11.2024
-        "| [01]?[0-9] ?/ ?" +
+        "[./-] ?[01]?[0-9] ?[./-] ?(19|20)[0-9]{2}"  // 28.11.2024
+        "|( [01]?[0-9] ?/ ?" +
         kMonth + " ?" +                                              // 28 11 /NOV 2024
-        "| ?([A-Z]{3,4} ?/ ?)?" + kMonth + "( ?/ ?[A-Z]{3,4})? ?" +  // 13 LIP/JUL 2016
-        ")(19|20)[0-9]{2}(?=[^0-9]|$)");
+        "| ?([A-Z]{3,4} ?/ ?)?" + kMonth + "( ?/ ?[A-Z]{3,4})? ?" +  // 13 LIP/JUL 2016, 22 FEB/FEB 78
+        ")(19|20)?[0-9]{2}"
+        ")(?=[^0-9]|$)");
     std::size_t n = 0;
     for (const auto& l : lines)
         n += static_cast<std::size_t>(
             std::distance(std::sregex_iterator(l.text.begin(), l.text.end(), kDate), std::sregex_iterator()));
     return n;
 }
+
+namespace {
 
 // Codes the holder's nationality may be besides what its cells read: the issuer's (most passports
 // are their own state's citizens') and those of the nationality words printed on the page.

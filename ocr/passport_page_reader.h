@@ -8,6 +8,7 @@
 #include "image_loader.h"
 #include "mrz_lines.h"
 #include "mrz_repair.h"
+#include "page_text_reader.h"
 
 namespace pelmora::ocr {
 
@@ -40,6 +41,11 @@ bool trusted(const MrzReading& r);
 // `line1` with each cell of its names whose darkest ink (`ink`, per cell) is clearly paler than
 // the line's usual as kUnsure.
 std::string paleLettersInDoubt(std::string line1, const std::vector<float>& ink);
+
+// How many dates `lines` hold read whole, in a form data pages print, nothing misread in it:
+// "28 NOV 2024", "28NOV2024", "28 11 /NOV 2024", "13 LIP/JUL 2016", "22 FEB/FEB 78",
+// "28.11.2024". Some pages print two on a line ("27.08.2006   24.08.2011").
+std::size_t wholeDates(const std::vector<PageLine>& lines);
 
 // Everything pelmora-ocr prints: the visual zone's lines in reading order, then the two MRZ lines.
 // With the zone proven, first a line "NATIONALITY WORD" from its nationality code, and of the
