@@ -27,11 +27,12 @@ std::string rivals(const tesseract::ResultIterator& at) {
     return out;
 }
 
-void start(tesseract::TessBaseAPI& api, const char* languages) {
+void start(tesseract::TessBaseAPI& api, const char* languages, Rivals kept = Rivals::Kept) {
     if (api.Init(nullptr, languages, tesseract::OEM_LSTM_ONLY) != 0)
         throw std::runtime_error(std::string("tesseract: cannot load the models ") + languages);
     api.SetVariable("debug_file", "/dev/null");
-    api.SetVariable("lstm_choice_mode", "2");  // each character's alternatives, for rivals()
+    // Each character's alternatives, for rivals().
+    api.SetVariable("lstm_choice_mode", kept == Rivals::Kept ? "2" : "0");
     // Each word read with low confidence is otherwise read again inverted, for light print on
     // dark; data pages print none, and the security print behind them makes many such words.
     api.SetVariable("tessedit_do_invert", "0");
@@ -39,8 +40,9 @@ void start(tesseract::TessBaseAPI& api, const char* languages) {
 
 }  // namespace
 
-PageTextReader::PageTextReader(const char* languages) : api_(std::make_unique<tesseract::TessBaseAPI>()) {
-    start(*api_, languages);
+PageTextReader::PageTextReader(const char* languages, Rivals rivals)
+    : api_(std::make_unique<tesseract::TessBaseAPI>()), rivals_(rivals) {
+    start(*api_, languages, rivals);
 }
 
 PageTextReader::~PageTextReader() = default;
@@ -81,7 +83,7 @@ std::vector<PageLine> PageTextReader::read(Pix* page, const LineBox& region, con
         if (onSkipped) continue;
         if (it->IsAtBeginningOf(tesseract::RIL_WORD)) words.endWord();
         std::unique_ptr<char[]> symbol(it->GetUTF8Text(tesseract::RIL_SYMBOL));
-        if (symbol) words.add(symbol.get(), rivals(*it));
+        if (symbol) words.add(symbol.get(), rivals_ == Rivals::Kept ? rivals(*it) : std::string());
     } while (it->Next(tesseract::RIL_SYMBOL));
     endLine();
     return lines;

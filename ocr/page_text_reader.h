@@ -24,11 +24,15 @@ struct PageLine {
 // of text (where speckle of a dark photo made the analysis see a picture and no text).
 enum class Layout { Found, OneBlock };
 
+// Whether each character read comes with the others Tesseract found plausible there
+// (PageWord::rivals). Tesseract keeps them at a price: some 10 % of a page's time.
+enum class Rivals { Kept, Dropped };
+
 // Reads printed text in `languages` (Tesseract's names joined by "+"). Loading the models costs
 // about 0.1 s, as much as reading a small region: one reader serves both readings of a region.
 class PageTextReader {
 public:
-    explicit PageTextReader(const char* languages);
+    explicit PageTextReader(const char* languages, Rivals rivals = Rivals::Kept);
     ~PageTextReader();
     PageTextReader(const PageTextReader&) = delete;
     PageTextReader& operator=(const PageTextReader&) = delete;
@@ -40,6 +44,7 @@ public:
 
 private:
     std::unique_ptr<tesseract::TessBaseAPI> api_;
+    Rivals rivals_;
 };
 
 // Tesseract's own reading of the zone line in `line` of `image`, character for character: an

@@ -110,6 +110,15 @@ std::vector<std::string> nationalityWitnesses(const std::string& line1, const st
     return out;
 }
 
+// Whether the zone's cells leave a name letter or the number in doubt, which the printed page's
+// words may settle: only then do they need Tesseract's runners-up for each of their letters.
+bool wordsMaySettle(const MrzFind& zone) {
+    const auto line1 = settleStateCode(zone.reading.line1, 2, zone.cells1);
+    if (settleNames(line1, zone.cells1, {}).find(kUnsure, 5) != std::string::npos) return true;
+    return zone.reading.checksPassed == 5 &&
+           settleDocumentNumber(zone.reading.line2, line1.substr(2, 3), zone.cells2, {}).find(kUnsure) < 9;
+}
+
 // `line` stretched over the columns of both lines.
 LineBox alignedSpan(const LineBox& line, const LineBox& other) {
     int x0 = std::min(line.x, other.x), x1 = std::max(line.x + line.w, other.x + other.w);
@@ -274,8 +283,9 @@ std::vector<std::string> readPassportPage(const LoadedImage& image, const GlyphM
         std::erase_if(read, [](const PageLine& l) { return l.text.find("<<") != std::string::npos; });
         return read;
     };
+    const Rivals rivals = haveMrz && wordsMaySettle(*best) ? Rivals::Kept : Rivals::Dropped;
     auto read = [&](const LineBox& region, const std::vector<LineBox>& skip, const char* languages) {
-        PageTextReader reader(languages);
+        PageTextReader reader(languages, rivals);
         auto found = printedOnly(reader.read(page, region, skip));
         std::vector<std::string> extra;
         // A data page prints three dates. Fewer read whole: the layout analysis may have lost
