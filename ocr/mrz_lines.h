@@ -16,18 +16,35 @@ struct LineBox {
 };
 
 // Replaces pairs of `items` for which `joinable` holds by `join` of them until none is left:
-// pieces of one text row that a wide gap split.
+// pieces of one text row that a wide gap split. Always the first such pair in the order of the
+// items (the pair's items in that order), as a scan that starts over after each join would take
+// it, without starting over: the pairs before the joined item were checked already, and it is the
+// only one that changed. The security print of a real page makes thousands of pieces.
 template <typename T, typename Joinable, typename Join>
 void joinAll(std::vector<T>& items, Joinable joinable, Join join) {
-    for (bool joined = true; joined;) {
-        joined = false;
-        for (std::size_t i = 0; i < items.size() && !joined; ++i)
-            for (std::size_t j = i + 1; j < items.size() && !joined; ++j)
-                if (joinable(items[i], items[j])) {
-                    items[i] = join(items[i], items[j]);
-                    items.erase(items.begin() + static_cast<long>(j));
-                    joined = true;
+    std::size_t i = 0;
+    std::optional<std::size_t> changed;
+    while (true) {
+        if (changed) {
+            const std::size_t k = *changed;
+            changed.reset();
+            for (std::size_t a = 0; a < k && !changed; ++a)
+                if (joinable(items[a], items[k])) {
+                    items[a] = join(items[a], items[k]);
+                    items.erase(items.begin() + static_cast<long>(k));
+                    changed = a;
                 }
+            if (changed) continue;
+            i = k;
+        }
+        if (i >= items.size()) return;
+        for (std::size_t j = i + 1; j < items.size() && !changed; ++j)
+            if (joinable(items[i], items[j])) {
+                items[i] = join(items[i], items[j]);
+                items.erase(items.begin() + static_cast<long>(j));
+                changed = i;
+            }
+        if (!changed) ++i;
     }
 }
 
