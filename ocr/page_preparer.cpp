@@ -13,22 +13,22 @@ PixPtr inkMask(Pix* gray, Ink ink) {
     return PixPtr(binary);
 }
 
-PixPtr glyphInk(Pix* page, Ink ink) {
-    PixPtr mask = inkMask(page, ink);
+PixPtr glyphInk(Pix* mask) {
     if (!mask) return nullptr;
-    const int width = static_cast<int>(pixGetWidth(page));
+    const int width = static_cast<int>(pixGetWidth(mask));
     l_int32 changed = 0;
-    return PixPtr(pixSelectBySize(mask.get(), width, width / 20, 8, L_SELECT_HEIGHT, L_SELECT_IF_LTE, &changed));
+    return PixPtr(pixSelectBySize(mask, width, width / 20, 8, L_SELECT_HEIGHT, L_SELECT_IF_LTE, &changed));
 }
 
-PixPtr rowInk(Pix* page, Ink ink) {
-    PixPtr binary = glyphInk(page, ink);
+PixPtr rowInk(Pix* page, Ink ink, Pix* mask) {
+    PixPtr made = mask ? nullptr : inkMask(page, ink);
+    PixPtr binary = glyphInk(mask ? mask : made.get());
     if (!binary) return nullptr;
     const int reach = std::max(9, static_cast<int>(pixGetWidth(page)) / 70);
     return PixPtr(pixCloseBrick(nullptr, binary.get(), reach, 1));
 }
 
-PixPtr preparePage(Pix* gray, SkewOf skew) {
+PixPtr preparePage(Pix* gray, SkewOf skew, PixPtr* ink) {
     float factor = static_cast<float>(kPageWidth) / static_cast<float>(pixGetWidth(gray));
     PixPtr scaled(pixScale(gray, factor, factor));
     if (!scaled) return nullptr;
@@ -44,9 +44,11 @@ PixPtr preparePage(Pix* gray, SkewOf skew) {
     PixPtr white(pixGammaTRC(nullptr, flat.get(), 1.0f, 0, 200));
     if (!white) return flat;
 
-    PixPtr binary = skew == SkewOf::Glyphs ? glyphInk(white.get()) : inkMask(white.get());
+    PixPtr mask = inkMask(white.get());
+    PixPtr glyphs = skew == SkewOf::Glyphs ? glyphInk(mask.get()) : nullptr;
+    Pix* binary = skew == SkewOf::Glyphs ? glyphs.get() : mask.get();
     l_float32 angle = 0, confidence = 0;
-    if (binary && pixFindSkewSweepAndSearch(binary.get(), &angle, &confidence, 2, 1, 12.0f, 1.0f, 0.02f) == 0 &&
+    if (binary && pixFindSkewSweepAndSearch(binary, &angle, &confidence, 2, 1, 12.0f, 1.0f, 0.02f) == 0 &&
         confidence > 2.0f && std::fabs(angle) >= 0.1f) {
         // The page is white already, so the corners the turn brings in match it.
         if (PixPtr turned(pixRotate(white.get(), angle * static_cast<float>(M_PI) / 180.0f, L_ROTATE_AREA_MAP,
@@ -54,6 +56,7 @@ PixPtr preparePage(Pix* gray, SkewOf skew) {
             turned)
             return turned;
     }
+    if (ink) *ink = std::move(mask);
     return white;
 }
 

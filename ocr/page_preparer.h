@@ -9,8 +9,10 @@ inline constexpr int kPageWidth = 1400;
 // a page photographed at an angle, which can lean more than its lines).
 enum class SkewOf { AllInk, Glyphs };
 
-// Grey page at a width near kPageWidth, paper whitened, rotated by its detected skew.
-PixPtr preparePage(Pix* gray, SkewOf skew = SkewOf::AllInk);
+// Grey page at a width near kPageWidth, paper whitened, rotated by its detected skew. `ink`, when
+// given, gets the page's inkMask where finding the skew made it on the page as returned (else it
+// is left empty): the zone is sought in the same ink, and each mask costs a few per cent of a run.
+PixPtr preparePage(Pix* gray, SkewOf skew = SkewOf::AllInk, PixPtr* ink = nullptr);
 
 // How little darker than its surroundings a pixel may be to count as ink. Faint: also the thin
 // strokes of a pale, blurred print, which the usual threshold breaks into crumbs, at the price
@@ -21,12 +23,13 @@ enum class Ink { Usual, Faint };
 // low contrast leave the glyphs whole where one global threshold loses them.
 PixPtr inkMask(Pix* gray, Ink ink = Ink::Usual);
 
-// inkMask without the pieces taller than any zone glyph can be on a page this wide: the dark
-// table or shadow around the page, which would swallow a zone line's end that it touches.
-PixPtr glyphInk(Pix* page, Ink ink = Ink::Usual);
+// `mask` (an inkMask) without the pieces taller than any zone glyph can be on a page this wide:
+// the dark table or shadow around the page, which would swallow a zone line's end that it touches.
+PixPtr glyphInk(Pix* mask);
 
-// glyphInk with the glyphs of a row closed up into one piece: where the zone's lines are sought,
-// level or slanted. The costliest step of that search, so made once per page and kind of ink.
-PixPtr rowInk(Pix* page, Ink ink = Ink::Usual);
+// The glyph ink of `page` with the glyphs of a row closed up into one piece: where the zone's
+// lines are sought, level or slanted. The costliest step of that search, so made once per page and
+// kind of ink; `mask`: the page's inkMask for `ink`, where made already.
+PixPtr rowInk(Pix* page, Ink ink = Ink::Usual, Pix* mask = nullptr);
 
 }  // namespace pelmora::ocr

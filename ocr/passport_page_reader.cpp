@@ -170,8 +170,8 @@ std::optional<MrzFind> readPairs(Pix* image, Pix* rows, const GlyphModel& model,
 
 }  // namespace
 
-std::optional<MrzFind> findMrz(Pix* page, const GlyphModel& model, Ink ink, Glare glare) {
-    PixPtr rows = rowInk(page, ink);
+std::optional<MrzFind> findMrz(Pix* page, const GlyphModel& model, Ink ink, Glare glare, Pix* usualInk) {
+    PixPtr rows = rowInk(page, ink, ink == Ink::Usual ? usualInk : nullptr);
     if (!rows) return std::nullopt;
     auto found = readPairs(page, rows.get(), model, 8, glare);
     if (found && certain(found->reading)) return found;
@@ -200,11 +200,12 @@ TurnedMrz findMrzInAnyTurn(const LoadedImage& image, const GlyphModel& model) {
 
     TurnedMrz out;
     out.pages.resize(turns.size());
+    std::vector<PixPtr> inks(turns.size());  // each page's usual ink, where preparing it made that
     for (std::size_t k = 0; k < turns.size(); ++k) {
         if (!turns[k]) continue;
-        out.pages[k] = preparePage(turns[k].get());
+        out.pages[k] = preparePage(turns[k].get(), SkewOf::AllInk, &inks[k]);
         if (!out.pages[k]) continue;
-        auto found = findMrz(out.pages[k].get(), model);
+        auto found = findMrz(out.pages[k].get(), model, Ink::Usual, Glare::No, inks[k].get());
         if (found && (!out.best || better(found->reading, out.best->reading))) {
             out.best = found;
             out.best->orientation = static_cast<int>(k);
@@ -218,13 +219,15 @@ TurnedMrz findMrzInAnyTurn(const LoadedImage& image, const GlyphModel& model) {
     // more, turned back by its glyphs' lean alone, in the turn that read best or else as shown.
     if (!out.best || !certain(out.best->reading)) {
         const std::size_t k = out.best && trusted(out.best->reading) ? out.best->orientation : 0;
-        if (auto page = turns[k] ? preparePage(turns[k].get(), SkewOf::Glyphs) : nullptr) {
-            auto found = findMrz(page.get(), model);
+        PixPtr ink;
+        if (auto page = turns[k] ? preparePage(turns[k].get(), SkewOf::Glyphs, &ink) : nullptr) {
+            auto found = findMrz(page.get(), model, Ink::Usual, Glare::No, ink.get());
             if (found && (!out.best || better(found->reading, out.best->reading))) {
                 out.best = found;
                 out.best->orientation = static_cast<int>(out.pages.size());
             }
             out.pages.push_back(std::move(page));
+            inks.push_back(std::move(ink));
         }
     }
     // Still no zone to trust: each page once more, read another way. A zone found only so must
@@ -232,7 +235,7 @@ TurnedMrz findMrzInAnyTurn(const LoadedImage& image, const GlyphModel& model) {
     auto lastResort = [&](Ink ink, Glare glare) {
         for (std::size_t k = 0; k < out.pages.size() && !(out.best && trusted(out.best->reading)); ++k) {
             if (!out.pages[k]) continue;
-            auto found = findMrz(out.pages[k].get(), model, ink, glare);
+            auto found = findMrz(out.pages[k].get(), model, ink, glare, inks[k].get());
             if (found && knownIssuer(found->reading) && (!out.best || better(found->reading, out.best->reading))) {
                 out.best = found;
                 out.best->orientation = static_cast<int>(k);

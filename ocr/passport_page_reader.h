@@ -24,8 +24,10 @@ struct MrzFind {
 };
 
 // The best MRZ on `page`, if any: every stacked pair of long lines is read and the one with
-// the most passing check digits (then the highest glyph scores) wins.
-std::optional<MrzFind> findMrz(Pix* page, const GlyphModel& model, Ink ink = Ink::Usual, Glare glare = Glare::No);
+// the most passing check digits (then the highest glyph scores) wins. `usualInk`: the page's
+// inkMask for Ink::Usual, where made already.
+std::optional<MrzFind> findMrz(Pix* page, const GlyphModel& model, Ink ink = Ink::Usual, Glare glare = Glare::No,
+                               Pix* usualInk = nullptr);
 
 struct TurnedMrz {
     std::vector<PixPtr> pages;    // the prepared page of each turn tried
