@@ -220,7 +220,11 @@ TurnedMrz findMrzInAnyTurn(const LoadedImage& image, const GlyphModel& model) {
     if (!out.best || !certain(out.best->reading)) {
         const std::size_t k = out.best && trusted(out.best->reading) ? out.best->orientation : 0;
         PixPtr ink;
-        if (auto page = turns[k] ? preparePage(turns[k].get(), SkewOf::Glyphs, &ink) : nullptr) {
+        auto page = turns[k] ? preparePage(turns[k].get(), SkewOf::Glyphs, &ink) : nullptr;
+        // Where both leans agree, the page is the one searched already.
+        l_int32 same = 0;
+        if (page && out.pages[k]) pixEqual(page.get(), out.pages[k].get(), &same);
+        if (page && !same) {
             auto found = findMrz(page.get(), model, Ink::Usual, Glare::No, ink.get());
             if (found && (!out.best || better(found->reading, out.best->reading))) {
                 out.best = found;
