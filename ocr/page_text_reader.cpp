@@ -90,6 +90,11 @@ std::vector<PageLine> PageTextReader::read(Pix* page, const LineBox& region, con
 }
 
 PageWord readZoneLine(Pix* image, const LineBox& line) {
+    PageTextReader reader("eng", Rivals::Kept);
+    return reader.readZoneLine(image, line);
+}
+
+PageWord PageTextReader::readZoneLine(Pix* image, const LineBox& line) {
     PageWord out;
     if (line.w <= 0 || line.h <= 0) return out;
     // Some margin, and glyphs brought to the height Tesseract reads best; small zones are why
@@ -103,13 +108,15 @@ PageWord readZoneLine(Pix* image, const LineBox& line) {
     PixPtr big(scale > 1.0f ? pixScaleGrayLI(crop.get(), scale, scale) : pixClone(crop.get()));
     if (!big) return out;
 
-    tesseract::TessBaseAPI api;
-    start(api, "eng");
+    auto& api = *api_;
     api.SetPageSegMode(tesseract::PSM_SINGLE_LINE);
     api.SetVariable("tessedit_char_whitelist", "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ<");
     api.SetImage(big.get());
     api.SetSourceResolution(300);
-    if (api.Recognize(nullptr) != 0) return out;
+    const int failed = api.Recognize(nullptr);
+    // Printed text read after this has any letter.
+    api.SetVariable("tessedit_char_whitelist", "");
+    if (failed != 0) return out;
     std::unique_ptr<tesseract::ResultIterator> it(api.GetIterator());
     if (!it || it->Empty(tesseract::RIL_SYMBOL)) return out;
     do {

@@ -42,6 +42,10 @@ public:
     std::vector<PageLine> read(Pix* page, const LineBox& region, const std::vector<LineBox>& skip,
                                Layout layout = Layout::Found);
 
+    // readZoneLine with this reader's models, which must be "eng" with rivals kept: loading them
+    // again costs as much as the reading.
+    PageWord readZoneLine(Pix* image, const LineBox& line);
+
 private:
     std::unique_ptr<tesseract::TessBaseAPI> api_;
     Rivals rivals_;

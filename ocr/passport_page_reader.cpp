@@ -290,9 +290,12 @@ std::vector<std::string> readPassportPage(const LoadedImage& image, const GlyphM
         std::erase_if(read, [](const PageLine& l) { return l.text.find("<<") != std::string::npos; });
         return read;
     };
+    // The zone proves every field a profile needs: of the printed page only place of birth and
+    // date of issue are left, printed in Latin letters beside the photo.
+    const bool proven = haveMrz && best->reading.checksPassed == 5;
     const Rivals rivals = haveMrz && wordsMaySettle(*best) ? Rivals::Kept : Rivals::Dropped;
-    auto read = [&](const LineBox& region, const std::vector<LineBox>& skip, const char* languages) {
-        PageTextReader reader(languages, rivals);
+    PageTextReader reader(proven ? "eng" : kAllScripts, rivals);
+    auto read = [&](const LineBox& region, const std::vector<LineBox>& skip) {
         auto found = printedOnly(reader.read(page, region, skip));
         std::vector<std::string> extra;
         // A data page prints three dates. Fewer read whole: the layout analysis may have lost
@@ -316,21 +319,18 @@ std::vector<std::string> readPassportPage(const LoadedImage& image, const GlyphM
         }
         lines.insert(lines.end(), extra.begin(), extra.end());
     };
-    if (haveMrz && best->reading.checksPassed == 5) {
-        // The zone proves every field a profile needs: of the printed page only place of birth
-        // and date of issue are left, printed in Latin letters beside the photo.
-        read(printedFields(page, best->line1, best->line2), {best->line1, best->line2}, "eng");
-    } else if (haveMrz) {
-        read(dataPage(page, best->line1, best->line2), {best->line1, best->line2}, kAllScripts);
-    } else {
-        read({}, {}, kAllScripts);
-    }
+    if (proven) read(printedFields(page, best->line1, best->line2), {best->line1, best->line2});
+    else if (haveMrz) read(dataPage(page, best->line1, best->line2), {best->line1, best->line2});
+    else read({}, {});
     if (haveMrz) {
         auto line1 = settleStateCode(best->reading.line1, 2, best->cells1);
         auto names = settleNames(line1, best->cells1, words);
         // Names the printed page left in doubt: Tesseract's reading of the zone line is a second opinion.
         if (names.find(kUnsure, 5) != std::string::npos && best->cutFrom)
-            names = settleNames(line1, best->cells1, words, {readZoneLine(best->cutFrom.get(), best->cutLine1)});
+            names =
+                settleNames(line1, best->cells1, words,
+                            {proven && rivals == Rivals::Kept ? reader.readZoneLine(best->cutFrom.get(), best->cutLine1)
+                                                              : readZoneLine(best->cutFrom.get(), best->cutLine1)});
         line1 = best->underGlare ? paleLettersInDoubt(names, best->ink1) : names;
         auto line2 = settleStateCode(best->reading.line2, 10, best->cells2, nationalityWitnesses(line1, words));
         if (best->reading.checksPassed == 5) {
