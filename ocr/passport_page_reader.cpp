@@ -319,18 +319,23 @@ std::vector<std::string> readPassportPage(const LoadedImage& image, const GlyphM
         }
         lines.insert(lines.end(), extra.begin(), extra.end());
     };
-    if (proven) read(printedFields(page, best->line1, best->line2), {best->line1, best->line2});
-    else if (haveMrz) read(dataPage(page, best->line1, best->line2), {best->line1, best->line2});
-    else read({}, {});
+    if (proven) {
+        read(printedFields(page, best->line1, best->line2), {best->line1, best->line2});
+    } else if (haveMrz) {
+        read(dataPage(page, best->line1, best->line2), {best->line1, best->line2});
+    } else {
+        read({}, {});
+    }
     if (haveMrz) {
         auto line1 = settleStateCode(best->reading.line1, 2, best->cells1);
         auto names = settleNames(line1, best->cells1, words);
         // Names the printed page left in doubt: Tesseract's reading of the zone line is a second opinion.
-        if (names.find(kUnsure, 5) != std::string::npos && best->cutFrom)
-            names =
-                settleNames(line1, best->cells1, words,
-                            {proven && rivals == Rivals::Kept ? reader.readZoneLine(best->cutFrom.get(), best->cutLine1)
-                                                              : readZoneLine(best->cutFrom.get(), best->cutLine1)});
+        if (names.find(kUnsure, 5) != std::string::npos && best->cutFrom) {
+            // The reader's models serve where they are the zone line's own.
+            auto zone = proven && rivals == Rivals::Kept ? reader.readZoneLine(best->cutFrom.get(), best->cutLine1)
+                                                         : readZoneLine(best->cutFrom.get(), best->cutLine1);
+            names = settleNames(line1, best->cells1, words, {zone});
+        }
         line1 = best->underGlare ? paleLettersInDoubt(names, best->ink1) : names;
         auto line2 = settleStateCode(best->reading.line2, 10, best->cells2, nationalityWitnesses(line1, words));
         if (best->reading.checksPassed == 5) {
