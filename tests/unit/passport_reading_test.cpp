@@ -221,6 +221,12 @@ INSTANTIATE_TEST_SUITE_P(
         ReadingRow{"ADateNoPassportCouldBeIssuedOnIsNoRivalOfTheIssue",
                    "25 OCT 1995\n08 APR 2020\n22 APR 2037\n07 APR 2030\n" + kChn1 + "\n" + kChn2, true,
                    with(kChnProven, {{"dateOfIssue", {"2020-04-08", Printed}}})},
+        // Its second reading with one digit wrong: a misread of the issue, not another date.
+        ReadingRow{"TheIssueReadAgainOneDigitOffIsNoRivalOfIt",
+                   "25 OCT 1995\n08 APR 2020\n09 APR 2020\n07 APR 2030\n" + kChn1 + "\n" + kChn2, true,
+                   with(kChnProven, {{"dateOfIssue", {"2020-04-08", Printed}}})},
+        ReadingRow{"ADateTwoDigitsOffTheIssueIsARival",
+                   "25 OCT 1995\n08 APR 2020\n19 APR 2020\n07 APR 2030\n" + kChn1 + "\n" + kChn2, true, kChnProven},
         ReadingRow{"AnUnlabelledDateAfterTodayIsNotFound", "08 APR 2027\n" + kChn1 + "\n" + kChn2, true, kChnProven},
         ReadingRow{"AFiveYearPassportsIssue", "07 APR 2025\n" + kChn1 + "\n" + kChn2, true,
                    with(kChnProven, {{"dateOfIssue", {"2025-04-07", Printed}}})},

@@ -493,6 +493,10 @@ std::string issueBeforeExpiry(const std::string& joined, const std::string& birt
         if (beforeExpiry(d)) issues.push_back(d);
         else if (!misreadOf(d, birth) && !misreadOf(d, expiry) && possible(parse(d))) unexplained.push_back(d);
     }
+    // The issue's date read a second time with one digit wrong ("1110 /OCT" for "01 10 /OCT") is
+    // no rival of it.
+    if (issues.size() == 1)
+        std::erase_if(unexplained, [&](const std::string& d) { return misreadOf(d, issues.front()); });
     if (!unexplained.empty() || issues.size() > 1) return {};
     if (issues.size() == 1) return issues.front();
     // No other date read whole: the one date whole years before the expiry (or the day after
