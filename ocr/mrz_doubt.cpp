@@ -56,6 +56,8 @@ std::string withoutFillers(std::string s) {
 // Line 1's doubted cell `j` of the name part [from, to) as the zone readings spell it where they
 // agree with the sure cells around it, the fillers that bound the part among them: a reading that
 // gained or lost a glyph elsewhere in the part ("XITAOMING") still spells the cell's neighbours.
+// A neighbour agrees where the reading has our glyph or found it as plausible as its own (an O
+// that may be our D): it only places the reading; the doubted cell itself must be read plainly.
 char settledAround(const std::string& line1, std::size_t j, std::size_t from, std::size_t to, const std::string& alts,
                    const std::vector<PageWord>& zoneReadings) {
     constexpr std::size_t kAround = 3, kSureAround = 4;
@@ -70,7 +72,10 @@ char settledAround(const std::string& line1, std::size_t j, std::size_t from, st
             bool fits = true;
             for (std::size_t k = first; k <= last && fits; ++k) {
                 const char ours = line1[k], page = w[at + k - first];
-                fits = k != j ? page == ours : settlesDoubt(reading, at + k - first, ours, alts);
+                const std::size_t p = at + k - first;
+                fits = k != j ? page == ours ||
+                                    (p < reading.rivals.size() && reading.rivals[p].find(ours) != std::string::npos)
+                              : settlesDoubt(reading, p, ours, alts);
             }
             if (!fits) continue;
             const char page = w[at + j - first];
