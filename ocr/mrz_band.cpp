@@ -71,7 +71,7 @@ TextRow joined(const TextRow& p, const TextRow& q) {
 
 std::vector<TextRow> findTextRows(Pix* rowInk) {
     int width = pixGetWidth(rowInk);
-    int reach = std::max(9, width / 70);
+    const int reach = rowReach(width);
     Pixa* parts = nullptr;
     BoxaPtr boxes(pixConnComp(rowInk, &parts, 8));
     PixaPtr owned(parts);

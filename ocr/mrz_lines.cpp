@@ -173,7 +173,7 @@ std::optional<Grid> fitGrid(const std::vector<Rect>& glyphs, int left, double pi
 
 std::vector<LineBox> findMrzCandidates(Pix* rows) {
     int width = pixGetWidth(rows);
-    int reach = std::max(9, width / 70);
+    const int reach = rowReach(width);
     auto rects = components(rows);
     // Glue pieces of one row that a wider gap split.
     std::sort(rects.begin(), rects.end(), [](const Rect& a, const Rect& b) { return a.x0 < b.x0; });

@@ -1,6 +1,5 @@
 #include "page_preparer.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace pelmora::ocr {
@@ -24,8 +23,7 @@ PixPtr rowInk(Pix* page, Ink ink, Pix* mask) {
     PixPtr made = mask ? nullptr : inkMask(page, ink);
     PixPtr binary = glyphInk(mask ? mask : made.get());
     if (!binary) return nullptr;
-    const int reach = std::max(9, static_cast<int>(pixGetWidth(page)) / 70);
-    return PixPtr(pixCloseBrick(nullptr, binary.get(), reach, 1));
+    return PixPtr(pixCloseBrick(nullptr, binary.get(), rowReach(static_cast<int>(pixGetWidth(page))), 1));
 }
 
 PixPtr preparePage(Pix* gray, SkewOf skew, PixPtr* ink) {

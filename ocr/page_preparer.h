@@ -1,4 +1,6 @@
 #pragma once
+#include <algorithm>
+
 #include "pix.h"
 
 namespace pelmora::ocr {
@@ -26,6 +28,9 @@ PixPtr inkMask(Pix* gray, Ink ink = Ink::Usual);
 // `mask` (an inkMask) without the pieces taller than any zone glyph can be on a page this wide:
 // the dark table or shadow around the page, which would swallow a zone line's end that it touches.
 PixPtr glyphInk(Pix* mask);
+
+// How far apart the glyphs of one row may stand on a page `width` wide, to be closed up into it.
+inline int rowReach(int width) { return std::max(9, width / 70); }
 
 // The glyph ink of `page` with the glyphs of a row closed up into one piece: where the zone's
 // lines are sought, level or slanted. The costliest step of that search, so made once per page and
