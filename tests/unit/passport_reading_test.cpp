@@ -53,6 +53,11 @@ const std::string kChn2 = "E123456782CHN9510250M3004076<<<<<<<<<<<<<<<6";
 const std::string kDeu1 = "P<D<<MUSTERMANN<<ERIKA<<<<<<<<<<<<<<<<<<<<<<";
 const std::string kDeu2 = "C01X00T478D<<6408125F2702283<<<<<<<<<<<<<<<4";
 
+const std::map<std::string, Found> kDeuProven = {
+    {"passportNo", {"C01X00T47", Mrz}},   {"lastName", {"MUSTERMANN", Mrz}}, {"firstName", {"ERIKA", Mrz}},
+    {"nationality", {"D", Mrz}},          {"issuingCountry", {"D", Mrz}},    {"gender", {"Female", Mrz}},
+    {"dateOfBirth", {"1964-08-12", Mrz}}, {"dateOfExpiry", {"2027-02-28", Mrz}}};
+
 const std::string kHrv1 = "P<HRVSPECIMEN<<SPECIMEN<<<<<<<<<<<<<<<<<<<<<";
 const std::string kHrv2 = "0070070071HRV8212258F1407019<<<<<<<<<<<<<<06";
 
@@ -99,12 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadingRow{"ProvenMrzBeatsPrintedMisreads",
                    "PASSPORT NO E99999999\nNATIONALITY CHINESE\nSEX F X\n1 JAN 1999\n" + kChn1 + "\n" + kChn2, true,
                    kChnProven},
-        ReadingRow{"GermanyIsD",
-                   kDeu1 + "\n" + kDeu2, true,
-                   {{"passportNo", {"C01X00T47", Mrz}}, {"lastName", {"MUSTERMANN", Mrz}},
-                    {"firstName", {"ERIKA", Mrz}}, {"nationality", {"D", Mrz}}, {"issuingCountry", {"D", Mrz}},
-                    {"gender", {"Female", Mrz}}, {"dateOfBirth", {"1964-08-12", Mrz}},
-                    {"dateOfExpiry", {"2027-02-28", Mrz}}}},
+        ReadingRow{"GermanyIsD", kDeu1 + "\n" + kDeu2, true, kDeuProven},
         ReadingRow{"WrongCompositeDigitProvesNothing",
                    kChn1 + "\n" + kChn2.substr(0, 43) + "7", false, kChnUnproven},
         ReadingRow{"MisreadNumberIsDropped",
@@ -242,6 +242,19 @@ INSTANTIATE_TEST_SUITE_P(
                    "25 OCT 1995\n09 APX 2020\n07 APR 2030\n" + kChn1 + "\n" + kChn2, true, kChnProven},
         ReadingRow{"TwoMonthLettersMisreadIsNotFound",
                    "25 OCT 1995\n08 AXX 2020\n07 APR 2030\n" + kChn1 + "\n" + kChn2, true, kChnProven},
+        ReadingRow{"UnlabelledIssueWithALetterOfItsMonthLeftOut",
+                   "25 OCT 1995\n08 PR 2020\n07 APR 2030\n" + kChn1 + "\n" + kChn2, true,
+                   with(kChnProven, {{"dateOfIssue", {"2020-04-08", Printed}}})},
+        ReadingRow{"UnlabelledIssueWithAStopAfterItsMonth",
+                   "25 OCT 1995\n08 APR. 2020\n07 APR 2030\n" + kChn1 + "\n" + kChn2, true,
+                   with(kChnProven, {{"dateOfIssue", {"2020-04-08", Printed}}})},
+        ReadingRow{"UnlabelledIssueWithAnEightForTheBOfItsMonth", "28 PE8 2017\n" + kDeu1 + "\n" + kDeu2, true,
+                   with(kDeuProven, {{"dateOfIssue", {"2017-02-28", Printed}}})},
+        ReadingRow{"UnlabelledBilingualIssueWithADigitOfItsMonthsNumberLost",
+                   "16 4 /APR 1956\n28 1 MOV 2024\n2811 /NOV 2034\n" + kWang1 + "\n" + kWang2, true,
+                   with(kWangProven, {{"dateOfIssue", {"2024-11-28", Printed}}})},
+        ReadingRow{"UnlabelledBilingualNumberThatIsNoDigitOfTheMonthsIsNotFound",
+                   "16 4 /APR 1956\n28 2 MOV 2024\n2811 /NOV 2034\n" + kWang1 + "\n" + kWang2, true, kWangProven},
         ReadingRow{"AMisreadMonthBesideAnotherWholeDateIsNotFound",
                    "25 OCT 1995\n08 APX 2020\n10 MAY 2019\n07 APR 2030\n" + kChn1 + "\n" + kChn2, true, kChnProven},
         ReadingRow{"AGluedBilingualDateWithOneLetterOfItsMonthMisread",

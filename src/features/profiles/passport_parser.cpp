@@ -424,29 +424,47 @@ std::string findDateOfIssue(const std::vector<std::string>& lines) {
 
 namespace {
 
+// Whether `word`, three letters or two, is `month` with at most one letter misread or left out
+// ("JUT", "EC"); a digit read for a letter it looks like ("0CT", "PE8") is that letter.
+bool monthNearly(std::string word, std::string_view month) {
+    for (char& c : word) c = c == '0' ? 'O' : c == '8' ? 'B' : c;
+    if (word.size() == 2)
+        return std::ranges::any_of(std::views::iota(std::size_t{0}, month.size()), [&](std::size_t k) {
+            return word == std::string(month.substr(0, k)) + std::string(month.substr(k + 1));
+        });
+    int wrong = 0;
+    for (std::size_t k = 0; k < 3; ++k) wrong += word[k] != month[k];
+    return wrong <= 1;
+}
+
+// Whether a month's number as read stands for `month`: it is that number, or one digit of a
+// two-digit one, the other lost ("28 1 MOV" for "28 11 /NOV").
+bool monthNumberNearly(const std::string& number, unsigned month) {
+    if (std::stoi(number) == static_cast<int>(month)) return true;
+    return number.size() == 1 && month >= 10 && std::to_string(month).find(number) != std::string::npos;
+}
+
 // Whether `text` prints `date` as "DD MON YYYY" with at most one letter of the month misread
-// ("04 JUT 2020", "17}UN2016"): the day and the year must be read exactly.
+// ("04 JUT 2020", "17}UN2016", "21 EC 2018", "04 JUN. 2020"): the day and the year must be read
+// exactly.
 bool printsNearly(const std::string& text, std::chrono::year_month_day date) {
     // Also the bilingual form, its month's number glued to the day or not ("2811 /WOV 2024"),
-    // without the "/" where that number has two digits ("2811 MOV 2024").
+    // without the "/" where that number has two digits ("2811 MOV 2024") or stands apart.
     static const std::regex kLoose(
-        "(\\d{2})(?:\\s*(\\d{1,2})\\s*\\S{0,2}\\s*[/|IJ(\\[]|(1[0-2])\\s+)?\\s*(\\S{3})\\s*(\\d{4})(?![0-9])");
-    const std::string month = kMonthNames[static_cast<unsigned>(date.month()) - 1];
+        "(\\d{2})(?:\\s*(\\d{1,2})\\s*\\S{0,2}\\s*[/|IJ(\\[]|(1[0-2])\\s+|\\s+(\\d{1,2})\\s+)?"
+        "\\s*(\\S{2,3})[.,]?\\s*(\\d{4})(?![0-9])");
+    const auto month = static_cast<unsigned>(date.month());
     std::smatch m;
     // Each match is only a place to look: the next begins one character on, since a match that
     // began inside a number or in a garbled date may hide the one asked for.
     for (auto from = text.cbegin(); std::regex_search(from, text.cend(), m, kLoose); from = m[0].first + 1) {
         if (afterDigit(text, m[0].first)) continue;
-        const auto& number = m[2].matched ? m[2] : m[3];
-        if (std::stoi(m[1].str()) != static_cast<int>(static_cast<unsigned>(date.day())) ||
-            std::stoi(m[5].str()) != static_cast<int>(date.year()) ||
-            (number.matched && std::stoi(number.str()) != static_cast<int>(static_cast<unsigned>(date.month()))))
-            continue;
-        auto word = m[4].str();
-        std::ranges::replace(word, '0', 'O');
-        int wrong = 0;
-        for (std::size_t k = 0; k < 3; ++k) wrong += word[k] != month[k];
-        if (wrong <= 1) return true;
+        const auto& number = m[2].matched ? m[2] : m[3].matched ? m[3] : m[4];
+        if (std::stoi(m[1].str()) == static_cast<int>(static_cast<unsigned>(date.day())) &&
+            std::stoi(m[6].str()) == static_cast<int>(date.year()) &&
+            (!number.matched || monthNumberNearly(number.str(), month)) &&
+            monthNearly(m[5].str(), kMonthNames[month - 1]))
+            return true;
     }
     return false;
 }
