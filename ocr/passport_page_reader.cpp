@@ -271,6 +271,23 @@ std::string paleLettersInDoubt(std::string line1, const std::vector<float>& ink)
     return line1;
 }
 
+std::string namesOfAPoorLineInDoubt(std::string line1, const std::vector<ClassScores>& cells1,
+                                    const std::vector<ClassScores>& cells2) {
+    auto typicalMatch = [](const std::vector<ClassScores>& cells) {
+        std::vector<float> best;
+        for (const auto& c : cells) best.push_back(std::ranges::max(c));
+        std::ranges::nth_element(best, best.begin() + static_cast<long>(best.size() / 2));
+        return best[best.size() / 2];
+    };
+    // On 600 pages, scans and photos, the two lines matched within 0.04 of each other; a line 1
+    // whose glyphs' tops the edge of a rectified band had cut off fell 0.2 behind.
+    constexpr float kFarWorse = 0.1f;
+    if (cells1.empty() || cells2.empty() || typicalMatch(cells2) - typicalMatch(cells1) <= kFarWorse) return line1;
+    for (std::size_t i = 5; i < line1.size(); ++i)
+        if (line1[i] != '<') line1[i] = kUnsure;
+    return line1;
+}
+
 bool trusted(const MrzReading& r) {
     // Two repairs can conspire to pass a check with a wrong glyph: allow one.
     return r.confidence >= 0.75 && ((r.checksPassed == 5 && r.repairs <= 1) || (r.checksPassed == 4 && r.repairs == 0));
@@ -337,6 +354,7 @@ std::vector<std::string> readPassportPage(const LoadedImage& image, const GlyphM
             names = settleNames(line1, best->cells1, words, {zone});
         }
         line1 = best->underGlare ? paleLettersInDoubt(names, best->ink1) : names;
+        line1 = namesOfAPoorLineInDoubt(line1, best->cells1, best->cells2);
         auto line2 = settleStateCode(best->reading.line2, 10, best->cells2, nationalityWitnesses(line1, words));
         if (best->reading.checksPassed == 5) {
             line2 = settleDocumentNumber(line2, line1.substr(2, 3), best->cells2, words);

@@ -44,6 +44,12 @@ bool trusted(const MrzReading& r);
 // the line's usual as kUnsure.
 std::string paleLettersInDoubt(std::string line1, const std::vector<float>& ink);
 
+// `line1` with every letter of its names as kUnsure where its cells (`cells1`) typically match
+// their glyphs far worse than line 2's (`cells2`) do: line 1's cells were then cut off its
+// glyphs, and a letter that stands out among poor matches proves nothing.
+std::string namesOfAPoorLineInDoubt(std::string line1, const std::vector<ClassScores>& cells1,
+                                    const std::vector<ClassScores>& cells2);
+
 // How many dates `lines` hold read whole, in a form data pages print, nothing misread in it:
 // "28 NOV 2024", "28NOV2024", "28 11 /NOV 2024", "13 LIP/JUL 2016", "22 FEB/FEB 78",
 // "28.11.2024". Some pages print two on a line ("27.08.2006   24.08.2011").

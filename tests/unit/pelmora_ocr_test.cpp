@@ -260,6 +260,22 @@ TEST_F(PelmoraOcr, AMisreadNumberThatItsCheckDigitsPassIsNotFoundNotInvented) {
     }
 }
 
+// A keystoned photo whose zone was read from a band whose edge cut off the tops of line 1's
+// glyphs: its given name read "CLCNA", each letter clear of its runner-up, but its cells match
+// their glyphs far worse than line 2's. Names from such a line are not found, never given; line 2 still proves its fields.
+TEST_F(PelmoraOcr, NamesOfAZoneLineReadOffItsGlyphsAreNotInvented) {
+    const std::string name = "photo-whose-first-zone-line-reads-off-its-glyphs";
+    auto want = nlohmann::json::parse(test::readFixture("passports/" + name + ".json"));
+    auto r = readWithService(name + ".jpg");
+    EXPECT_TRUE(r.mrzProven);
+    for (const std::string field : {"lastName", "firstName"}) {
+        const auto got = test::profileField(r.profile, field);
+        EXPECT_TRUE(got.empty() || got == want[field].get<std::string>()) << field << ": " << got;
+    }
+    for (const std::string field : {"passportNo", "dateOfBirth", "dateOfExpiry", "gender"})
+        EXPECT_EQ(test::profileField(r.profile, field), want[field].get<std::string>()) << field;
+}
+
 TEST_F(PelmoraOcr, AZoneItCannotProveGivesNoZoneLines) {
     // Dark, noisy and at an angle: whatever "<<" line comes out is the true zone line, never a
     // guess for names or numbers to come from.
