@@ -179,6 +179,8 @@ std::optional<MrzFind> findMrz(Pix* page, const GlyphModel& model, Ink ink, Glar
     for (auto& band : rectifiedBands(page, rows.get(), 4)) {
         PixPtr bandRows = rowInk(band.gray.get(), ink);
         auto inBand = bandRows ? readPairs(band.gray.get(), bandRows.get(), model, 2, glare) : std::nullopt;
+        // A line at the band's edge lost its glyphs' tops there: the band was cut for another pair.
+        if (inBand && inBand->cutLine1.y <= 0) inBand.reset();
         if (inBand && (!found || better(inBand->reading, found->reading))) {
             found = std::move(inBand);
             found->line1 = band.line1;

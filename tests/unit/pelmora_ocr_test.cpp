@@ -69,7 +69,9 @@ TEST_F(PelmoraOcr, ReadsTheMrzOfAPhotographedPageExactly) {
     // cheaply, so the number stays open);
     // a page whose zone begins with a "P<" too faint to count, so that line 1 began two glyphs late;
     // and one with a scratch beside a filler of the optional data, which then looks nearly as much
-    // like a K: no check digit tells the two apart, and no field of a profile is read from there.
+    // like a K: no check digit tells the two apart, and no field of a profile is read from there;
+    // and a keystoned photo for which a band cut square to line 2 and the table below it also
+    // held line 1 with its glyphs' tops cut off, which read the given name "CLCNA".
     for (const auto& row : {Row{"good-page.jpg", "good-page.json"}, Row{"good-page.heic", "good-page.json"},
                             Row{"photo-at-an-angle.jpg", "photo-at-an-angle.json"},
                             Row{"photo-in-dim-light.jpg", "photo-in-dim-light.json"},
@@ -86,7 +88,8 @@ TEST_F(PelmoraOcr, ReadsTheMrzOfAPhotographedPageExactly) {
                                 "photo-with-a-misread-nationality-letter.json"},
                             Row{"photo-of-a-small-page-whose-name-tesseract-misspells.jpg", "photo-of-a-small-page-whose-name-tesseract-misspells.json", "P?772567?2CHN8002077F3210019<<<<<<<<<<<<<<08"},
                             Row{"page-whose-zone-begins-faint.jpg", "page-whose-zone-begins-faint.json"},
-                            Row{"zone-with-a-scratch-beside-a-filler.jpg", "zone-with-a-scratch-beside-a-filler.json"}}) {
+                            Row{"zone-with-a-scratch-beside-a-filler.jpg", "zone-with-a-scratch-beside-a-filler.json"},
+                            Row{"photo-whose-lower-band-cuts-off-line-1.jpg", "photo-whose-lower-band-cuts-off-line-1.json"}}) {
         SCOPED_TRACE(row.image);
         auto want = nlohmann::json::parse(test::readFixture(std::string("passports/") + row.truth));
         auto r = recognise(fixture(row.image));
@@ -260,11 +263,11 @@ TEST_F(PelmoraOcr, AMisreadNumberThatItsCheckDigitsPassIsNotFoundNotInvented) {
     }
 }
 
-// A keystoned photo whose zone was read from a band whose edge cut off the tops of line 1's
-// glyphs: its given name read "CLCNA", each letter clear of its runner-up, but its cells match
-// their glyphs far worse than line 2's. Names from such a line are not found, never given; line 2 still proves its fields.
-TEST_F(PelmoraOcr, NamesOfAZoneLineReadOffItsGlyphsAreNotInvented) {
-    const std::string name = "photo-whose-first-zone-line-reads-off-its-glyphs";
+// The keystoned photo whose line 1 a band cut off at its glyphs' tops read the given name
+// "CLCNA" there, each letter clear of its runner-up: whichever way line 1 is read, its names are
+// the page's own or not found, and line 2 proves its fields.
+TEST_F(PelmoraOcr, NamesOfAZoneLineCutOffItsGlyphsAreNotInvented) {
+    const std::string name = "photo-whose-lower-band-cuts-off-line-1";
     auto want = nlohmann::json::parse(test::readFixture("passports/" + name + ".json"));
     auto r = readWithService(name + ".jpg");
     EXPECT_TRUE(r.mrzProven);
