@@ -48,6 +48,18 @@ std::string runnersUp(const ClassScores& cell, char chosen, Fits fits, float mar
     return out;
 }
 
+// Blur spreads an N's diagonal over where an M's middle strokes lie, so that an N matches M's
+// prototypes nearly as well as its own, or better; an M keeps a stroke no N has, which blur does
+// not take away. On 700 pages every M led N by more than 0.08: an M and an N this close, no other
+// glyph near them (a blurred H can look like either), is an N.
+template <typename Fits>
+bool blurredN(const ClassScores& cell, char chosen, Fits fits) {
+    if (chosen != 'M' && chosen != 'N') return false;
+    const char other = chosen == 'M' ? 'N' : 'M';
+    return runnersUp(cell, chosen, fits) == std::string(1, other) &&
+           runnersUp(cell, chosen, fits, kWitnessedRunnerUp) == std::string(1, other);
+}
+
 std::string withoutFillers(std::string s) {
     std::erase(s, '<');
     return s;
@@ -136,8 +148,14 @@ std::string settleNames(std::string line1, const std::vector<ClassScores>& cells
     auto end = line1.find_last_not_of('<');
     if (end == std::string::npos || end < 5) return line1;
     std::vector<std::string> doubts(44);
-    for (std::size_t i = 5; i <= end; ++i)
-        doubts[i] = runnersUp(cells[i], line1[i], [](char c) { return isLetter(c) || c == '<'; });
+    const auto inName = [](char c) { return isLetter(c) || c == '<'; };
+    for (std::size_t i = 5; i <= end; ++i) {
+        doubts[i] = runnersUp(cells[i], line1[i], inName);
+        if (blurredN(cells[i], line1[i], inName)) {
+            line1[i] = 'N';
+            doubts[i].clear();
+        }
+    }
 
     for (std::size_t from = 5; from <= end;) {
         std::size_t to = line1.find('<', from);

@@ -151,6 +151,10 @@ TEST_P(SettleNames, VouchesOnlyForWhatNoRunnerUpOrThePageContradicts) {
 
 const std::string kFra = "P<FRAULYSSE<<CHRISTOPHF<<<<<<<<<<<<<<<<<<<<<";
 const std::string kXiaoming = "P<CHNCHEN<<XIAOMING<<<<<<<<<<<<<<<<<<<<<<<<<";
+// Its N as close to an M, and an H not far behind: a doubt that blur does not explain.
+const std::vector<Rival> kNOrMOrH = {{17, 'M', 0.01f}, {17, 'H', 0.08f}};
+const std::string kUmited = "P<GBRUMITED<KINGDOM<TWENTY<SIX<<JODIE<PIPPA<";
+const std::string kMartin = "P<FRAMARTIN<<PAUL<<<<<<<<<<<<<<<<<<<<<<<<<<<";
 
 INSTANTIATE_TEST_SUITE_P(
     Names, SettleNames,
@@ -259,25 +263,34 @@ INSTANTIATE_TEST_SUITE_P(
                     // doubted N's neighbours and the filler after them are.
                     NameRow{"AZoneReadingThatGainedAGlyphElsewhereInThePartChooses",
                             kXiaoming,
-                            {{17, 'M', 0.01f}},
+                            kNOrMOrH,
                             {},
                             kXiaoming,
                             "",
                             {"PCCHNCHENC<KITAOMING<4006400000"}},
                     NameRow{"AZoneReadingThatGainedAGlyphBesideTheDoubtChoosesNothing",
                             kXiaoming,
-                            {{17, 'M', 0.01f}},
+                            kNOrMOrH,
                             {},
                             "P<CHNCHEN<<XIAOMI?G<<<<<<<<<<<<<<<<<<<<<<<<<",
                             "",
                             {"P<CHNCHEN<<XIAOMITNG<<<<<<<<"}},
                     NameRow{"AZoneReadingThatCouldBeTheOtherGlyphAroundTheDoubtChoosesNothing",
                             kXiaoming,
-                            {{17, 'M', 0.01f}},
+                            kNOrMOrH,
                             {},
                             "P<CHNCHEN<<XIAOMI?G<<<<<<<<<<<<<<<<<<<<<<<<<",
                             "M",
-                            {"PCCHNCHENC<KITAOMING<4006400000"}}),
+                            {"PCCHNCHENC<KITAOMING<4006400000"}},
+                    // Blur makes an N match M nearly as well as N, or better; never an M match N.
+                    NameRow{"AnMJustAheadOfAnNIsABlurredN", kUmited, {{6, 'N', 0.04f}}, {}, kGbr1},
+                    NameRow{"AnNJustAheadOfAnMStands", kGbr1, {{6, 'M', 0.02f}}, {}, kGbr1},
+                    NameRow{"AnMClearlyAheadOfAnNStands", kMartin, {{5, 'N', 0.07f}}, {}, kMartin},
+                    NameRow{"AnHNearAnMAndAnNLeavesItOpen",
+                            kUmited,
+                            {{6, 'N', 0.02f}, {6, 'H', 0.07f}},
+                            {},
+                            "P<GBRU?ITED<KINGDOM<TWENTY<SIX<<JODIE<PIPPA<"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct NumberRow {
