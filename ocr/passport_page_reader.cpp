@@ -17,6 +17,10 @@ namespace {
 
 // Line 1 has no check digit; an issuer ICAO knows is its one rule a grid one glyph off breaks.
 bool knownIssuer(const MrzReading& r) { return icao::byCode(r.line1.substr(2, 3)) != nullptr; }
+// The same, once a close runner-up may stand for a letter of it, as for any state code read.
+bool knownIssuerOnceSettled(const MrzFind& f) {
+    return icao::byCode(settleStateCode(f.reading.line1, 2, f.cells1).substr(2, 3)) != nullptr;
+}
 
 // A repair can make nearly any one check hold, and junk passes a check one time in ten: checks
 // that held unrepaired count, and so does how well the glyphs match (0.1 of it is worth a check).
@@ -242,7 +246,7 @@ TurnedMrz findMrzInAnyTurn(const LoadedImage& image, const GlyphModel& model) {
         for (std::size_t k = 0; k < out.pages.size() && !(out.best && trusted(out.best->reading)); ++k) {
             if (!out.pages[k]) continue;
             auto found = findMrz(out.pages[k].get(), model, ink, glare, inks[k].get());
-            if (found && knownIssuer(found->reading) && (!out.best || better(found->reading, out.best->reading))) {
+            if (found && knownIssuerOnceSettled(*found) && (!out.best || better(found->reading, out.best->reading))) {
                 out.best = found;
                 out.best->orientation = static_cast<int>(k);
                 out.best->underGlare = glare == Glare::Likely;

@@ -281,6 +281,21 @@ TEST_F(PelmoraOcr, NamesOfAZoneLineCutOffItsGlyphsAreNotInvented) {
         EXPECT_EQ(test::profileField(r.profile, field), want[field].get<std::string>()) << field;
 }
 
+// A specimen page 300 px wide whose zone only the fainter ink finds, its issuer's N read as M,
+// which the cell's close runner-up puts right: the zone proves its fields, and the surname, whose
+// letters are in doubt, is the page's own or not found.
+TEST_F(PelmoraOcr, AFaintZoneWhoseIssuerARunnerUpPutsRightIsRead) {
+    const std::string name = "small-specimen-in-faint-print";
+    auto want = nlohmann::json::parse(test::readFixture("passports/" + name + ".json"));
+    auto r = readWithService(name + ".jpg");
+    EXPECT_TRUE(r.mrzProven);
+    for (const std::string field :
+         {"passportNo", "firstName", "issuingCountry", "gender", "dateOfBirth", "dateOfExpiry"})
+        EXPECT_EQ(test::profileField(r.profile, field), want[field].get<std::string>()) << field;
+    const auto surname = test::profileField(r.profile, "lastName");
+    EXPECT_TRUE(surname.empty() || surname == want["lastName"].get<std::string>()) << surname;
+}
+
 TEST_F(PelmoraOcr, AZoneItCannotProveGivesNoZoneLines) {
     // Dark, noisy and at an angle: whatever "<<" line comes out is the true zone line, never a
     // guess for names or numbers to come from.
