@@ -51,13 +51,12 @@ std::string runnersUp(const ClassScores& cell, char chosen, Fits fits, float mar
 // Blur spreads an N's diagonal over where an M's middle strokes lie, so that an N matches M's
 // prototypes nearly as well as its own, or better; an M keeps a stroke no N has, which blur does
 // not take away. On 700 pages every M led N by more than 0.08: an M and an N this close, no other
-// glyph near them (a blurred H can look like either), is an N.
+// glyph near them (a blurred H can look like either), is an N. `close`: the cell's close runners-up.
 template <typename Fits>
-bool blurredN(const ClassScores& cell, char chosen, Fits fits) {
+bool blurredN(const ClassScores& cell, char chosen, const std::string& close, Fits fits) {
     if (chosen != 'M' && chosen != 'N') return false;
-    const char other = chosen == 'M' ? 'N' : 'M';
-    return runnersUp(cell, chosen, fits) == std::string(1, other) &&
-           runnersUp(cell, chosen, fits, kWitnessedRunnerUp) == std::string(1, other);
+    const std::string other(1, chosen == 'M' ? 'N' : 'M');
+    return close == other && runnersUp(cell, chosen, fits, kWitnessedRunnerUp) == other;
 }
 
 std::string withoutFillers(std::string s) {
@@ -151,7 +150,7 @@ std::string settleNames(std::string line1, const std::vector<ClassScores>& cells
     const auto inName = [](char c) { return isLetter(c) || c == '<'; };
     for (std::size_t i = 5; i <= end; ++i) {
         doubts[i] = runnersUp(cells[i], line1[i], inName);
-        if (blurredN(cells[i], line1[i], inName)) {
+        if (blurredN(cells[i], line1[i], doubts[i], inName)) {
             line1[i] = 'N';
             doubts[i].clear();
         }

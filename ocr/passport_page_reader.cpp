@@ -262,14 +262,21 @@ TurnedMrz findMrzInAnyTurn(const LoadedImage& image, const GlyphModel& model) {
     return out;
 }
 
+namespace {
+
+float median(std::vector<float> values) {
+    std::ranges::nth_element(values, values.begin() + static_cast<long>(values.size() / 2));
+    return values[values.size() / 2];
+}
+
+}  // namespace
+
 std::string paleLettersInDoubt(std::string line1, const std::vector<float>& ink) {
     if (line1.size() != ink.size()) return line1;
     // Glare leaves the glyphs under it pale and broken: an E that lost its foot reads as F, and
     // line 1 has no check digit to tell. Up to the names' last letter: pale fillers after it
     // change no name.
-    std::vector<float> sorted(ink);
-    std::ranges::nth_element(sorted, sorted.begin() + static_cast<long>(sorted.size() / 2));
-    const float usual = sorted[sorted.size() / 2];
+    const float usual = median(ink);
     const auto end = line1.find_last_not_of(std::string("<") + kUnsure);
     if (end == std::string::npos) return line1;
     for (std::size_t i = 5; i <= end; ++i)
@@ -282,8 +289,7 @@ std::string namesOfAPoorLineInDoubt(std::string line1, const std::vector<ClassSc
     auto typicalMatch = [](const std::vector<ClassScores>& cells) {
         std::vector<float> best;
         for (const auto& c : cells) best.push_back(std::ranges::max(c));
-        std::ranges::nth_element(best, best.begin() + static_cast<long>(best.size() / 2));
-        return best[best.size() / 2];
+        return median(std::move(best));
     };
     // On 600 pages, scans and photos, the two lines matched within 0.04 of each other; a line 1
     // whose glyphs' tops the edge of a rectified band had cut off fell 0.2 behind.
