@@ -329,19 +329,29 @@ std::vector<std::string> readPassportPage(const LoadedImage& image, const GlyphM
         std::vector<std::string> extra;
         // A data page prints three dates. Fewer read whole: the layout analysis may have lost
         // lines, or cut them where the other way of reading does not.
+        // A reading not taken still witnesses the zone's doubted letters, and its dates are
+        // second readings of the page's, which the parser holds against the proven zone.
+        auto keepAside = [&](std::vector<PageLine> other) {
+            for (auto& l : other) {
+                words.insert(words.end(), l.words.begin(), l.words.end());
+                auto same = [&](const std::string& text) { return text == l.text; };
+                if (haveMrz && datedLines({l}) && std::ranges::none_of(found, same, &PageLine::text) &&
+                    std::ranges::none_of(extra, same))
+                    extra.push_back(std::move(l.text));
+            }
+        };
         if (wholeDates(found) < 3) {
             auto block = printedOnly(reader.read(page, region, skip, Layout::OneBlock));
             if (std::pair(wholeDates(block), datedLines(block)) > std::pair(wholeDates(found), datedLines(found)))
                 std::swap(found, block);
-            // The reading not taken still witnesses the zone's doubted letters, and its dates are
-            // second readings of the page's, which the parser holds against the proven zone.
-            for (auto& l : block) {
-                words.insert(words.end(), l.words.begin(), l.words.end());
-                if (haveMrz && datedLines({l}) &&
-                    std::ranges::none_of(found, [&](const auto& f) { return f.text == l.text; }))
-                    extra.push_back(std::move(l.text));
-            }
+            keepAside(std::move(block));
         }
+        // Still short of dates on a proven page: noise that binarising breaks thin strokes into
+        // specks, which a 3x3 mean at the page's width smooths away. Read in addition only: on
+        // clean photos it loses as many dates as it finds.
+        if (proven && wholeDates(found) < 3)
+            if (PixPtr smoothed(pixBlockconv(page, 1, 1)); smoothed)
+                keepAside(printedOnly(reader.read(smoothed.get(), region, skip)));
         for (auto& l : found) {
             lines.push_back(std::move(l.text));
             words.insert(words.end(), l.words.begin(), l.words.end());

@@ -216,11 +216,13 @@ TEST_F(PelmoraOcr, EveryFieldOfTheMrzIsProvenOnACommittedPage) {
     }
 }
 
-// A dark speckled photo, whose printed lines Tesseract's layout analysis took for a picture; and
-// a small one whose date of issue it read "024 (APR 2 2019", which only reading the fields as
-// one block gives whole.
+// A dark speckled photo, whose printed lines Tesseract's layout analysis took for a picture; a
+// small one whose date of issue it read "024 (APR 2 2019", which only reading the fields as one
+// block gives whole; and a grainy one, whose dates both readings garble until the grain is
+// smoothed away.
 TEST_F(PelmoraOcr, TheDateOfIssueOfAHardPhotoIsRead) {
-    for (const std::string name : {"dark-speckled-photo", "photo-whose-date-of-issue-one-layout-garbles"}) {
+    for (const std::string name : {"dark-speckled-photo", "photo-whose-date-of-issue-one-layout-garbles",
+                                   "grainy-photo-whose-dates-read-only-once-smoothed"}) {
         SCOPED_TRACE(name);
         auto want = nlohmann::json::parse(test::readFixture("passports/" + name + ".json"));
         auto r = readWithService(name + ".jpg");
