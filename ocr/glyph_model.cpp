@@ -120,6 +120,14 @@ GlyphModel GlyphModel::train(const std::vector<std::pair<Feature, int>>& samples
     return m;
 }
 
+float typicalMatch(const std::vector<ClassScores>& cells) {
+    if (cells.empty()) return 0.0f;
+    std::vector<float> best;
+    for (const auto& c : cells) best.push_back(std::ranges::max(c));
+    std::ranges::nth_element(best, best.begin() + static_cast<long>(best.size() / 2));
+    return best[best.size() / 2];
+}
+
 ClassScores GlyphModel::classify(const Feature& f) const {
     ClassScores s;
     s.fill(-1.0f);

@@ -17,6 +17,9 @@ using ClassScores = std::array<float, kClassCount>;  // cosine similarity to the
 
 int classIndex(char c);  // -1 for a character outside the alphabet
 
+// How well a line's glyphs match their prototypes: the median of its cells' best scores.
+float typicalMatch(const std::vector<ClassScores>& cells);
+
 class GlyphModel {
 public:
     // The committed model: a PGM whose rows are prototypes, kFeatureDim wide, class order of kMrzAlphabet,

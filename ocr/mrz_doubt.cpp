@@ -14,6 +14,10 @@ namespace {
 constexpr float kCloseRunnerUp = 0.05f;
 // A runner-up this close may be the glyph where something besides the cells names it.
 constexpr float kWitnessedRunnerUp = 0.1f;
+// A line whose glyphs match their prototypes worse than this typically is noisy or blurred past
+// what the prototypes know, and a lead of kCloseRunnerUp proves less there: of 782 pages, scans
+// and photos, 5 lines fell below it, one of them reading JOHN as JOMN, its M 0.051 ahead of the H.
+constexpr float kPoorLine = 0.84f;
 // How far a glyph of line 1 may stand from its cell in Tesseract's reading of the line.
 constexpr std::size_t kZoneSlack = 3;
 
@@ -148,6 +152,11 @@ std::string settleNames(std::string line1, const std::vector<ClassScores>& cells
     if (end == std::string::npos || end < 5) return line1;
     std::vector<std::string> doubts(44);
     const auto inName = [](char c) { return isLetter(c) || c == '<'; };
+    std::vector<bool> lessSure(44);  // clear of its runners-up, but not on a poor line
+    if (typicalMatch(cells) < kPoorLine)
+        for (std::size_t i = 5; i <= end; ++i)
+            lessSure[i] = runnersUp(cells[i], line1[i], inName).empty() &&
+                          !runnersUp(cells[i], line1[i], inName, kWitnessedRunnerUp).empty();
     for (std::size_t i = 5; i <= end; ++i) {
         doubts[i] = runnersUp(cells[i], line1[i], inName);
         if (blurredN(cells[i], line1[i], doubts[i], inName)) {
@@ -200,6 +209,16 @@ std::string settleNames(std::string line1, const std::vector<ClassScores>& cells
     // A filler in doubt, between or after the name parts.
     for (std::size_t i = 5; i <= end; ++i)
         if (!doubts[i].empty()) line1[i] = kUnsure;
+    // A less sure letter stands where the printed page spells its name part so; Tesseract's
+    // reading of the zone is no witness here, its glyphs being as poor as ours.
+    for (std::size_t from = 5; from <= end;) {
+        std::size_t to = std::min(line1.find('<', from), end + 1);
+        const std::string part = line1.substr(from, to - from);
+        if (std::ranges::none_of(words, [&](const PageWord& w) { return w.text == part; }))
+            for (std::size_t j = from; j < to; ++j)
+                if (lessSure[j]) line1[j] = kUnsure;
+        from = to + 1;
+    }
     return line1;
 }
 

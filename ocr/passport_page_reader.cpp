@@ -286,11 +286,6 @@ std::string paleLettersInDoubt(std::string line1, const std::vector<float>& ink)
 
 std::string namesOfAPoorLineInDoubt(std::string line1, const std::vector<ClassScores>& cells1,
                                     const std::vector<ClassScores>& cells2) {
-    auto typicalMatch = [](const std::vector<ClassScores>& cells) {
-        std::vector<float> best;
-        for (const auto& c : cells) best.push_back(std::ranges::max(c));
-        return median(std::move(best));
-    };
     // On 600 pages, scans and photos, the two lines matched within 0.04 of each other; a line 1
     // whose glyphs' tops the edge of a rectified band had cut off fell 0.2 behind.
     constexpr float kFarWorse = 0.1f;

@@ -21,13 +21,13 @@ struct Rival {
     float gap;
 };
 
-std::vector<ClassScores> scores(const std::string& line, const std::vector<Rival>& rivals) {
+std::vector<ClassScores> scores(const std::string& line, const std::vector<Rival>& rivals, float chosen = kChosen) {
     std::vector<ClassScores> cells(line.size());
     for (std::size_t i = 0; i < line.size(); ++i) {
         cells[i].fill(kOther);
-        cells[i][classIndex(line[i])] = kChosen;
+        cells[i][classIndex(line[i])] = chosen;
     }
-    for (const auto& r : rivals) cells[r.at][classIndex(r.glyph)] = kChosen - r.gap;
+    for (const auto& r : rivals) cells[r.at][classIndex(r.glyph)] = chosen - r.gap;
     return cells;
 }
 
@@ -136,6 +136,7 @@ struct NameRow {
     std::string expected;
     std::string pageRivals = "";
     std::vector<std::string> zone = {};
+    float chosen = kChosen;  // how well the chosen glyphs match: below 0.84, a poor line
 };
 
 void PrintTo(const NameRow& r, std::ostream* os) { *os << r.name; }
@@ -144,7 +145,7 @@ class SettleNames : public testing::TestWithParam<NameRow> {};
 
 TEST_P(SettleNames, VouchesOnlyForWhatNoRunnerUpOrThePageContradicts) {
     const auto& row = GetParam();
-    EXPECT_EQ(settleNames(row.line1, scores(row.line1, row.rivals), read(row.page, row.pageRivals),
+    EXPECT_EQ(settleNames(row.line1, scores(row.line1, row.rivals, row.chosen), read(row.page, row.pageRivals),
                           zoneRead(row.zone, row.pageRivals)),
               row.expected);
 }
@@ -155,6 +156,8 @@ const std::string kXiaoming = "P<CHNCHEN<<XIAOMING<<<<<<<<<<<<<<<<<<<<<<<<<";
 const std::vector<Rival> kNOrMOrH = {{17, 'M', 0.01f}, {17, 'H', 0.08f}};
 const std::string kUmited = "P<GBRUMITED<KINGDOM<TWENTY<SIX<<JODIE<PIPPA<";
 const std::string kMartin = "P<FRAMARTIN<<PAUL<<<<<<<<<<<<<<<<<<<<<<<<<<<";
+const std::string kZhao = "P<USAZHAO<<JOHN<<<<<<<<<<<<<<<<<<<<<<<<<<<<<";
+constexpr float kPoorMatch = 0.8f;
 
 INSTANTIATE_TEST_SUITE_P(
     Names, SettleNames,
@@ -290,7 +293,34 @@ INSTANTIATE_TEST_SUITE_P(
                             kUmited,
                             {{6, 'N', 0.02f}, {6, 'H', 0.07f}},
                             {},
-                            "P<GBRU?ITED<KINGDOM<TWENTY<SIX<<JODIE<PIPPA<"}),
+                            "P<GBRU?ITED<KINGDOM<TWENTY<SIX<<JODIE<PIPPA<"},
+                    // A noisy line: its glyphs match their prototypes poorly, and a lead clear
+                    // elsewhere is not proof there.
+                    NameRow{"OnAPoorLineALetterNotFarAheadIsLeftOpen",
+                            kZhao,
+                            {{13, 'M', 0.07f}},
+                            {},
+                            "P<USAZHAO<<JO?N<<<<<<<<<<<<<<<<<<<<<<<<<<<<<",
+                            "",
+                            {},
+                            kPoorMatch},
+                    NameRow{"OnAPoorLineThePageSpellingThePartLetsItStand",
+                            kZhao,
+                            {{13, 'M', 0.07f}},
+                            {"JOHN"},
+                            kZhao,
+                            "",
+                            {},
+                            kPoorMatch},
+                    NameRow{"OnAPoorLineTheZoneReadingIsNoWitness",
+                            kZhao,
+                            {{13, 'M', 0.07f}},
+                            {},
+                            "P<USAZHAO<<JO?N<<<<<<<<<<<<<<<<<<<<<<<<<<<<<",
+                            "",
+                            {"P<USAZHAO<<JOHN<<<<<<<<"},
+                            kPoorMatch},
+                    NameRow{"OnAPoorLineALetterFarAheadStands", kZhao, {{13, 'M', 0.2f}}, {}, kZhao, "", {}, kPoorMatch}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct NumberRow {
