@@ -1,6 +1,7 @@
 #include "page_preparer.h"
 
 #include <cmath>
+#include <cstdlib>
 
 namespace pelmora::ocr {
 
@@ -24,6 +25,25 @@ PixPtr rowInk(Pix* page, Ink ink, Pix* mask) {
     PixPtr binary = glyphInk(mask ? mask : made.get());
     if (!binary) return nullptr;
     return PixPtr(pixCloseBrick(nullptr, binary.get(), rowReach(static_cast<int>(pixGetWidth(page))), 1));
+}
+
+float paperGrain(Pix* page) {
+    PixPtr median(pixMedianFilter(page, 3, 3));
+    if (!median) return 0.0f;
+    const int w = static_cast<int>(pixGetWidth(page)), h = static_cast<int>(pixGetHeight(page));
+    const l_uint32 *raw = pixGetData(page), *smooth = pixGetData(median.get());
+    const int wpl = pixGetWpl(page), medianWpl = pixGetWpl(median.get());
+    double sum = 0;
+    long count = 0;
+    // Every other pixel of every other row: the grain is even enough for a quarter to tell.
+    for (int y = 1; y < h - 1; y += 2)
+        for (int x = 1; x < w - 1; x += 2) {
+            const int m = GET_DATA_BYTE(smooth + y * medianWpl, x);
+            if (m <= 200) continue;
+            sum += std::abs(GET_DATA_BYTE(raw + y * wpl, x) - m);
+            ++count;
+        }
+    return count > 0 ? static_cast<float>(sum / static_cast<double>(count)) : 0.0f;
 }
 
 PixPtr preparePage(Pix* gray, SkewOf skew, PixPtr* ink) {

@@ -16,6 +16,11 @@ enum class SkewOf { AllInk, Glyphs };
 // is left empty): the zone is sought in the same ink, and each mask costs a few per cent of a run.
 PixPtr preparePage(Pix* gray, SkewOf skew = SkewOf::AllInk, PixPtr* ink = nullptr);
 
+// How grainy `page`'s paper is: the mean difference of its pixels from their 3x3 median, where
+// that median is paper. Sensor noise and coarse JPEG make it 1 to 6 on a page made kPageWidth
+// wide; clean scans and photos, and small pages scaled up, mostly stay under 1.
+float paperGrain(Pix* page);
+
 // How little darker than its surroundings a pixel may be to count as ink. Faint: also the thin
 // strokes of a pale, blurred print, which the usual threshold breaks into crumbs, at the price
 // of the paper's noise and patterns.

@@ -99,6 +99,9 @@ std::size_t wholeDates(const std::vector<PageLine>& lines) {
 
 namespace {
 
+// Every page of 120 grainy photos whose dates only the smoothed page gave was this grainy or more.
+constexpr float kGrainy = 1.0f;
+
 // Codes the holder's nationality may be besides what its cells read: the issuer's (most passports
 // are their own state's citizens') and those of the nationality words printed on the page.
 std::vector<std::string> nationalityWitnesses(const std::string& line1, const std::vector<PageWord>& words) {
@@ -341,10 +344,11 @@ std::vector<std::string> readPassportPage(const LoadedImage& image, const GlyphM
                 std::swap(found, block);
             keepAside(std::move(block));
         }
-        // Still short of dates on a proven page: noise that binarising breaks thin strokes into
-        // specks, which a 3x3 mean at the page's width smooths away. Read in addition only: on
-        // clean photos it loses as many dates as it finds.
-        if (proven && wholeDates(found) < 3)
+        // Still short of dates on a proven page whose paper is grainy: grain that binarising
+        // breaks thin strokes into specks with, which a 3x3 mean at the page's width smooths
+        // away. Read in addition only: on clean photos it loses as many dates as it finds, and on
+        // small scans scaled up it doubles the time for none.
+        if (proven && wholeDates(found) < 3 && paperGrain(page) >= kGrainy)
             if (PixPtr smoothed(pixBlockconv(page, 1, 1)); smoothed)
                 keepAside(printedOnly(reader.read(smoothed.get(), region, skip)));
         for (auto& l : found) {
