@@ -325,8 +325,6 @@ std::vector<std::string> readPassportPage(const LoadedImage& image, const GlyphM
     auto read = [&](const LineBox& region, const std::vector<LineBox>& skip) {
         auto found = printedOnly(reader.read(page, region, skip));
         std::vector<std::string> extra;
-        // A data page prints three dates. Fewer read whole: the layout analysis may have lost
-        // lines, or cut them where the other way of reading does not.
         // A reading not taken still witnesses the zone's doubted letters, and its dates are
         // second readings of the page's, which the parser holds against the proven zone.
         auto keepAside = [&](std::vector<PageLine> other) {
@@ -338,16 +336,18 @@ std::vector<std::string> readPassportPage(const LoadedImage& image, const GlyphM
                     extra.push_back(std::move(l.text));
             }
         };
+        // A data page prints three dates. Fewer read whole: the layout analysis may have lost
+        // lines, or cut them where the other way of reading does not.
         if (wholeDates(found) < 3) {
             auto block = printedOnly(reader.read(page, region, skip, Layout::OneBlock));
             if (std::pair(wholeDates(block), datedLines(block)) > std::pair(wholeDates(found), datedLines(found)))
                 std::swap(found, block);
             keepAside(std::move(block));
         }
-        // Still short of dates on a proven page whose paper is grainy: grain that binarising
-        // breaks thin strokes into specks with, which a 3x3 mean at the page's width smooths
-        // away. Read in addition only: on clean photos it loses as many dates as it finds, and on
-        // small scans scaled up it doubles the time for none.
+        // Still short of dates on a proven page with grainy paper: binarising breaks thin strokes
+        // into specks there, and a 3x3 mean at the page's width smooths the grain away. Read in
+        // addition only: on clean photos it loses as many dates as it finds, and on small scans
+        // scaled up it doubles the time for none.
         if (proven && wholeDates(found) < 3 && paperGrain(page) >= kGrainy)
             if (PixPtr smoothed(pixBlockconv(page, 1, 1)); smoothed)
                 keepAside(printedOnly(reader.read(smoothed.get(), region, skip)));

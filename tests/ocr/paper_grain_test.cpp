@@ -45,13 +45,11 @@ TEST_P(PaperGrain, CountsNoiseOnThePaperOnly) {
     EXPECT_EQ(paperGrain(page(row).get()) >= 1.0f, row.grainy) << paperGrain(page(row).get());
 }
 
-INSTANTIATE_TEST_SUITE_P(Pages, PaperGrain,
-                         testing::Values(GrainRow{"CleanPaper", 0, 0, false, false},
-                                         GrainRow{"CleanPrint", 0, 0, true, false},
-                                         GrainRow{"FaintGrain", 1, 1, true, false},
-                                         GrainRow{"GrainInTheInkOnly", 0, 40, true, false},
-                                         GrainRow{"SensorNoise", 12, 0, false, true},
-                                         GrainRow{"SensorNoiseOverPrint", 12, 12, true, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Pages, PaperGrain,
+    testing::Values(GrainRow{"CleanPaper", 0, 0, false, false}, GrainRow{"CleanPrint", 0, 0, true, false},
+                    GrainRow{"FaintGrain", 1, 1, true, false}, GrainRow{"GrainInTheInkOnly", 0, 40, true, false},
+                    GrainRow{"SensorNoise", 12, 0, false, true}, GrainRow{"SensorNoiseOverPrint", 12, 12, true, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
