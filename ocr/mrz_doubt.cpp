@@ -15,8 +15,8 @@ constexpr float kCloseRunnerUp = 0.05f;
 // A runner-up this close may be the glyph where something besides the cells names it.
 constexpr float kWitnessedRunnerUp = 0.1f;
 // A line whose glyphs match their prototypes worse than this typically is noisy or blurred past
-// what the prototypes know, and a lead of kCloseRunnerUp proves less there: of 782 pages, scans
-// and photos, 5 lines fell below it, one of them reading JOHN as JOMN, its M 0.051 ahead of the H.
+// what the prototypes know, and a lead of kCloseRunnerUp proves less there. On 782 pages, scans
+// and photos, it changed one reading: JOHN read as JOMN, its M 0.051 ahead of the H.
 constexpr float kPoorLine = 0.84f;
 // How far a glyph of line 1 may stand from its cell in Tesseract's reading of the line.
 constexpr std::size_t kZoneSlack = 3;
