@@ -152,13 +152,12 @@ std::string settleNames(std::string line1, const std::vector<ClassScores>& cells
     if (end == std::string::npos || end < 5) return line1;
     std::vector<std::string> doubts(44);
     const auto inName = [](char c) { return isLetter(c) || c == '<'; };
+    const bool poorLine = typicalMatch(cells) < kPoorLine;
     std::vector<bool> lessSure(44);  // clear of its runners-up, but not on a poor line
-    if (typicalMatch(cells) < kPoorLine)
-        for (std::size_t i = 5; i <= end; ++i)
-            lessSure[i] = runnersUp(cells[i], line1[i], inName).empty() &&
-                          !runnersUp(cells[i], line1[i], inName, kWitnessedRunnerUp).empty();
     for (std::size_t i = 5; i <= end; ++i) {
         doubts[i] = runnersUp(cells[i], line1[i], inName);
+        lessSure[i] =
+            poorLine && doubts[i].empty() && !runnersUp(cells[i], line1[i], inName, kWitnessedRunnerUp).empty();
         if (blurredN(cells[i], line1[i], doubts[i], inName)) {
             line1[i] = 'N';
             doubts[i].clear();
@@ -203,22 +202,18 @@ std::string settleNames(std::string line1, const std::vector<ClassScores>& cells
                                              : settled[j - from];
                 doubts[j].clear();
             }
+            // A less sure letter stands where the printed page spells its name part so; Tesseract's
+            // reading of the zone is no witness here, its glyphs being as poor as ours.
+            const std::string part = line1.substr(from, length);
+            if (std::ranges::none_of(words, [&](const PageWord& w) { return w.text == part; }))
+                for (std::size_t j = from; j < to; ++j)
+                    if (lessSure[j]) line1[j] = kUnsure;
         }
         from = to + 1;
     }
     // A filler in doubt, between or after the name parts.
     for (std::size_t i = 5; i <= end; ++i)
         if (!doubts[i].empty()) line1[i] = kUnsure;
-    // A less sure letter stands where the printed page spells its name part so; Tesseract's
-    // reading of the zone is no witness here, its glyphs being as poor as ours.
-    for (std::size_t from = 5; from <= end;) {
-        std::size_t to = std::min(line1.find('<', from), end + 1);
-        const std::string part = line1.substr(from, to - from);
-        if (std::ranges::none_of(words, [&](const PageWord& w) { return w.text == part; }))
-            for (std::size_t j = from; j < to; ++j)
-                if (lessSure[j]) line1[j] = kUnsure;
-        from = to + 1;
-    }
     return line1;
 }
 
