@@ -126,6 +126,12 @@ bool wordsMaySettle(const MrzFind& zone) {
            settleDocumentNumber(zone.reading.line2, line1.substr(2, 3), zone.cells2, {}).find(kUnsure) < 9;
 }
 
+// Whether the first cell of `line1` matches a P worse than that of `than`.
+bool looksLessLikeP(const std::vector<ClassScores>& line1, const std::vector<ClassScores>& than) {
+    const int p = classIndex('P');
+    return line1.front()[p] < than.front()[p];
+}
+
 // `line` stretched over the columns of both lines.
 LineBox alignedSpan(const LineBox& line, const LineBox& other) {
     int x0 = std::min(line.x, other.x), x1 = std::max(line.x + line.w, other.x + other.w);
@@ -151,13 +157,17 @@ std::optional<MrzFind> readPairs(Pix* image, Pix* rows, const GlyphModel& model,
             if (!top || !bottom) continue;
             auto reading = repairTd3(*top, *bottom);
             // Line 2 holds but no issuer ICAO knows: the grid of line 1 may have begun a glyph or
-            // two late (a faint "P<") or early (a mark before it). Those readings compete too.
+            // two late (a faint "P<") or up to three early (marks or specks before it). Those
+            // readings compete too.
             if (reading.checksPassed >= 4 && !knownIssuer(reading))
-                for (int from : {-1, -2, 1}) {
+                for (int from : {-1, -2, 1, 2, 3}) {
                     std::vector<float> shiftedInk;
                     auto shifted = classifyLine(image, l1, model, from, glare, &shiftedInk);
                     if (!shifted) continue;
                     auto other = repairTd3(*shifted, *bottom);
+                    // The document code is always read as P, whatever its cell holds: a grid
+                    // that moves the P out of the first cell only makes up an issuer.
+                    if (looksLessLikeP(*shifted, *top)) continue;
                     if (better(other, reading)) {
                         reading = std::move(other);
                         top = std::move(shifted);

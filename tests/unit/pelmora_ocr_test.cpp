@@ -72,7 +72,8 @@ TEST_F(PelmoraOcr, ReadsTheMrzOfAPhotographedPageExactly) {
     // like a K: no check digit tells the two apart, and no field of a profile is read from there;
     // and a keystoned photo for which a band cut square to line 2 and the table below it also
     // held line 1 with its glyphs' tops cut off, which read the given name "CLCNA"; and a blurred
-    // photo whose given name's N matches M a little better than N, as blur makes an N do.
+    // photo whose given name's N matches M a little better than N, as blur makes an N do; a noisy
+    // photo whose line 1 read a glyph on names another state (PTMACHEN: Macao, a surname HEN).
     for (const auto& row : {Row{"good-page.jpg", "good-page.json"}, Row{"good-page.heic", "good-page.json"},
                             Row{"photo-at-an-angle.jpg", "photo-at-an-angle.json"},
                             Row{"photo-in-dim-light.jpg", "photo-in-dim-light.json"},
@@ -91,7 +92,9 @@ TEST_F(PelmoraOcr, ReadsTheMrzOfAPhotographedPageExactly) {
                             Row{"page-whose-zone-begins-faint.jpg", "page-whose-zone-begins-faint.json"},
                             Row{"zone-with-a-scratch-beside-a-filler.jpg", "zone-with-a-scratch-beside-a-filler.json"},
                             Row{"photo-whose-lower-band-cuts-off-line-1.jpg", "photo-whose-lower-band-cuts-off-line-1.json"},
-                            Row{"photo-whose-blurred-n-reads-as-m.jpg", "photo-whose-blurred-n-reads-as-m.json"}}) {
+                            Row{"photo-whose-blurred-n-reads-as-m.jpg", "photo-whose-blurred-n-reads-as-m.json"},
+                            Row{"photo-whose-line-1-a-glyph-on-names-another-state.jpg",
+                                "photo-whose-line-1-a-glyph-on-names-another-state.json"}}) {
         SCOPED_TRACE(row.image);
         auto want = nlohmann::json::parse(test::readFixture(std::string("passports/") + row.truth));
         auto r = recognise(fixture(row.image));
