@@ -18,6 +18,10 @@ constexpr float kWitnessedRunnerUp = 0.1f;
 // what the prototypes know, and a lead of kCloseRunnerUp proves less there. On 782 pages, scans
 // and photos, it changed one reading: JOHN read as JOMN, its M 0.051 ahead of the H.
 constexpr float kPoorLine = 0.84f;
+// Blur fills an H's and an N's open middle until they match an M. On 1,008 photos, scans and
+// turned, scaled or darkened specimens, 105 of the 638 name cells read as M were H or N, 99 of
+// them with their H or N within 0.09 of the M; of the 531 true M's, one led by less (0.087).
+constexpr float kBlurredIntoM = 0.09f;
 // How far a glyph of line 1 may stand from its cell in Tesseract's reading of the line.
 constexpr std::size_t kZoneSlack = 3;
 
@@ -161,6 +165,9 @@ std::string settleNames(std::string line1, const std::vector<ClassScores>& cells
         if (blurredN(cells[i], line1[i], doubts[i], inName)) {
             line1[i] = 'N';
             doubts[i].clear();
+        } else if (line1[i] == 'M') {
+            for (char c : runnersUp(cells[i], 'M', [](char g) { return g == 'H' || g == 'N'; }, kBlurredIntoM))
+                if (doubts[i].find(c) == std::string::npos) doubts[i].push_back(c);
         }
     }
 

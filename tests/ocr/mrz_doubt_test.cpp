@@ -156,6 +156,8 @@ const std::string kXiaoming = "P<CHNCHEN<<XIAOMING<<<<<<<<<<<<<<<<<<<<<<<<<";
 const std::vector<Rival> kNOrMOrH = {{17, 'M', 0.01f}, {17, 'H', 0.08f}};
 const std::string kUmited = "P<GBRUMITED<KINGDOM<TWENTY<SIX<<JODIE<PIPPA<";
 const std::string kMartin = "P<FRAMARTIN<<PAUL<<<<<<<<<<<<<<<<<<<<<<<<<<<";
+const std::string kChen = "P<GBRCHEN<<FATIMA<<<<<<<<<<<<<<<<<<<<<<<<<<<";
+const std::string kCmen = "P<GBRCMEN<<FATIMA<<<<<<<<<<<<<<<<<<<<<<<<<<<";
 const std::string kZhao = "P<USAZHAO<<JOHN<<<<<<<<<<<<<<<<<<<<<<<<<<<<<";
 constexpr float kPoorMatch = 0.8f;
 
@@ -288,7 +290,20 @@ INSTANTIATE_TEST_SUITE_P(
                     // Blur makes an N match M nearly as well as N, or better; never an M match N.
                     NameRow{"AnMJustAheadOfAnNIsABlurredN", kUmited, {{6, 'N', 0.04f}}, {}, kGbr1},
                     NameRow{"AnNJustAheadOfAnMStands", kGbr1, {{6, 'M', 0.02f}}, {}, kGbr1},
-                    NameRow{"AnMClearlyAheadOfAnNStands", kMartin, {{5, 'N', 0.07f}}, {}, kMartin},
+                    NameRow{"AnMClearlyAheadOfAnNStands", kMartin, {{5, 'N', 0.12f}}, {}, kMartin},
+                    // Blur makes an H or an N match M clearly better than itself, never an M
+                    // match them within 0.09 of its own.
+                    NameRow{"AnMLessThanABlurAheadOfAnNIsLeftOpen",
+                            kMartin,
+                            {{5, 'N', 0.07f}},
+                            {},
+                            "P<FRA?ARTIN<<PAUL<<<<<<<<<<<<<<<<<<<<<<<<<<<"},
+                    NameRow{"AnMLessThanABlurAheadOfAnHIsLeftOpen",
+                            kCmen,
+                            {{6, 'H', 0.08f}, {6, 'N', 0.2f}},
+                            {},
+                            "P<GBRC?EN<<FATIMA<<<<<<<<<<<<<<<<<<<<<<<<<<<"},
+                    NameRow{"ThePageSpellsTheHThatBlurMadeAnM", kCmen, {{6, 'H', 0.08f}}, {"CHEN"}, kChen},
                     NameRow{"AnHNearAnMAndAnNLeavesItOpen",
                             kUmited,
                             {{6, 'N', 0.02f}, {6, 'H', 0.07f}},
