@@ -120,6 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"DateTwoDigitDay", "12 JAN 2001", {.dateOfBirth = "2001-01-12"}},
         Row{"DateYearOutOfRange", "12 JAN 1890", {}},
         Row{"FirstDateIsTaken", "12 JAN 2001\n13 OCT 2016", {.dateOfBirth = "2001-01-12"}},
+        Row{"ADateAfterTodayIsNoDateOfBirth", "15 APR 2034\n12 JAN 2001", {.dateOfBirth = "2001-01-12"}},
         // Found by fuzzing: "0NOV1990" gave the birth date 1990-11-00.
         Row{"DaysTheMonthLacksAreSkipped", "0NOV1990 31 FEB 2001 99 MAR 1999\n29 FEB 2000", {.dateOfBirth = "2000-02-29"}},
         Row{"NoRealDayGivesNoDate", "0 NOV 1990 29 FEB 2001", {}}),

@@ -100,6 +100,12 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         ReadingRow{"EmptyTextFindsNothing", "", false, {}},
         ReadingRow{"GarbageIsNotFoundNotGuessed", "P<XYZ8 5<<\u0e23 6\n8 5 \u0e23 6 \u0e2b\n<<\u0e23<<", false, {}},
+        // No zone: an expiry printed first, or misread, is no date of birth.
+        ReadingRow{"APrintedDateAfterTodayIsNoDateOfBirth", "5 APR 2047\nAPR 2017", false, {}},
+        ReadingRow{"APrintedDateBeforeTodayIsTheDateOfBirth",
+                   "07 APR 2028\n27 JAN 2003",
+                   false,
+                   {{"dateOfBirth", {"2003-01-27", Printed}}}},
         ReadingRow{"ProvenMrz", "REPUBLIC\n" + kChn1 + "\n" + kChn2, true, kChnProven},
         ReadingRow{"ProvenMrzBeatsPrintedMisreads",
                    "PASSPORT NO E99999999\nNATIONALITY CHINESE\nSEX F X\n1 JAN 1999\n" + kChn1 + "\n" + kChn2, true,

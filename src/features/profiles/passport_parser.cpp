@@ -248,7 +248,7 @@ std::string findSex(const std::string& joined) {
     return {};
 }
 
-std::string findDate(const std::string& joined) {
+std::string findDate(const std::string& joined, std::optional<std::chrono::year_month_day> latest) {
     // The bilingual form "25 10月 /OCT 1995" carries a month number before the English month.
     static const std::regex kDate(
         "(\\d{1,2})\\s*(?:\\d{1,2}\\s*\xE6\x9C\x88\\s*/\\s*)?"
@@ -259,7 +259,7 @@ std::string findDate(const std::string& joined) {
         const std::chrono::year_month_day date{std::chrono::year(std::stoi(m[3].str())),
                                                std::chrono::month(static_cast<unsigned>(monthOfWord(m[2].str()))),
                                                std::chrono::day(static_cast<unsigned>(std::stoi(m[1].str())))};
-        if (date.ok()) return isoDate(date);
+        if (date.ok() && (!latest || date <= *latest)) return isoDate(date);
     }
     return {};
 }
@@ -572,7 +572,7 @@ PassportProfile parseFromText(const std::string& text, std::chrono::year_month_d
     if (p.gender.empty()) p.gender = mrzSex(mrz);
     if (p.gender.empty()) p.gender = "Female";
     p.dateOfBirth = mrzDateOfBirth(mrz, today);
-    if (p.dateOfBirth.empty()) p.dateOfBirth = findDate(joined);
+    if (p.dateOfBirth.empty()) p.dateOfBirth = findDate(joined, today);
     p.dateOfExpiry = mrzDateOfExpiry(mrz);
     if (p.dateOfExpiry.empty()) p.dateOfExpiry = kFixedDateOfExpiry;
     return p;
@@ -745,7 +745,7 @@ PassportReading readPassportText(const std::string& text, std::chrono::year_mont
     pick(r, "dateOfBirth", &PassportProfile::dateOfBirth,
          {{dateOfBirthOfLine2(l2, today), Mrz},
           {mrzDateOfBirth(mrz, today), Printed},
-          {findDate(joined), Printed}});
+          {findDate(joined, today), Printed}});
     pick(r, "dateOfExpiry", &PassportProfile::dateOfExpiry,
          {{dateOfExpiryOfLine2(l2), Mrz}, {mrzDateOfExpiry(mrz), Printed}});
     // No check digit covers these: only the printed page gives them.

@@ -2,6 +2,7 @@
 // Fixed rules that read a passport profile out of the recognised lines of a data page.
 #include <chrono>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,7 +29,9 @@ std::string findNationalityFromMrz(const std::vector<std::string>& mrz);
 std::string findNationality(const std::vector<std::string>& lines);
 std::string findPassportNumber(const std::string& joined);
 std::string findSex(const std::string& joined);
-std::string findDate(const std::string& joined);
+// The first printed date of the text; with `latest`, the first not after it (a date of birth is
+// not in the future: such a date is an expiry, or a misreading).
+std::string findDate(const std::string& joined, std::optional<std::chrono::year_month_day> latest = std::nullopt);
 // Under the printed label "PLACE OF BIRTH" (the rest of its line, else the next line): Latin
 // letters, spaces and ' - . , only; anything else is no reading.
 std::string findPlaceOfBirth(const std::vector<std::string>& lines);
