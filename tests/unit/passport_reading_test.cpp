@@ -244,6 +244,8 @@ INSTANTIATE_TEST_SUITE_P(
         ReadingRow{"UnlabelledIssueWithOneLetterOfItsMonthMisread",
                    "25 OCT 1995\n08 APX 2020\n07 APR 2030\n" + kChn1 + "\n" + kChn2, true,
                    with(kChnProven, {{"dateOfIssue", {"2020-04-08", Printed}}})},
+        ReadingRow{"ADayAfterTheAnniversaryIsNotFoundWhereTheExpiryReadsADayLateToo",
+                   "25 OCT 1995\n08 APX 2020\n08 APX 2030\n" + kChn1 + "\n" + kChn2, true, kChnProven},
         ReadingRow{"OneMonthLetterMisreadOffTheExpiryDayIsNotFound",
                    "25 OCT 1995\n09 APX 2020\n07 APR 2030\n" + kChn1 + "\n" + kChn2, true, kChnProven},
         ReadingRow{"TwoMonthLettersMisreadIsNotFound",

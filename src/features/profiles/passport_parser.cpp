@@ -520,8 +520,11 @@ std::string issueBeforeExpiry(const std::string& joined, const std::string& birt
     // No other date read whole: the one date whole years before the expiry (or the day after
     // that) printed with its day and year exact and at most one letter of its month misread.
     std::string found;
+    // Where the page prints the expiry a day late too ("22 DEC 2028" for 21 DEC 2028), its reading
+    // adds one to days: a day after the anniversary is as likely the anniversary misread.
+    const bool daysReadLate = printsNearly(joined, year_month_day{sys_days(until) + days(1)});
     for (int span : kValidYears)
-        for (int dayAfter = 0; dayAfter <= 1; ++dayAfter) {
+        for (int dayAfter = 0; dayAfter <= (daysReadLate ? 0 : 1); ++dayAfter) {
             const auto start = sys_days(until) + days(dayAfter);
             const year_month_day shifted{start};
             const year_month_day issued{shifted.year() - years(span), shifted.month(), shifted.day()};
