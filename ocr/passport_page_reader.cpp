@@ -139,7 +139,10 @@ LineBox alignedSpan(const LineBox& line, const LineBox& other) {
 }
 
 // The best reading of up to `maxPairs` stacked line pairs of `image`, whose rowInk is `rows`.
-std::optional<MrzFind> readPairs(Pix* image, Pix* rows, const GlyphModel& model, int maxPairs, Glare glare) {
+// `moved` gets the best reading with line 2's grid moved that proves all five check digits
+// unrepaired, where it is better than what it holds.
+std::optional<MrzFind> readPairs(Pix* image, Pix* rows, const GlyphModel& model, int maxPairs, Glare glare,
+                                 std::optional<MrzFind>& moved) {
     auto lines = findMrzCandidates(rows);
     std::optional<MrzFind> found;
     int tried = 0;
@@ -174,11 +177,23 @@ std::optional<MrzFind> readPairs(Pix* image, Pix* rows, const GlyphModel& model,
                         ink1 = std::move(shiftedInk);
                     }
                 }
-            if (!found || better(reading, found->reading)) {
-                found = MrzFind{reading, l1, l2, std::move(*top), std::move(*bottom), std::move(ink1)};
-                found->cutFrom.reset(pixClone(image), PixDeleter{});
-                found->cutLine1 = l1;
-            }
+            auto keep = [&](std::optional<MrzFind>& into, MrzReading r, std::vector<ClassScores> cells2) {
+                into = MrzFind{std::move(r), l1, l2, *top, std::move(cells2), ink1};
+                into->cutFrom.reset(pixClone(image), PixDeleter{});
+                into->cutLine1 = l1;
+            };
+            // Line 2's grid too may have begun a glyph or two off, after specks before the line or
+            // past its faint first glyphs. Moved so, junk can pass five checks with one repair:
+            // only an unrepaired proof counts.
+            if (!trusted(reading))
+                for (int from : {-1, -2, 1, 2}) {
+                    auto shifted = classifyLine(image, l2, model, from, glare);
+                    if (!shifted) continue;
+                    auto other = repairTd3(*top, *shifted);
+                    if (other.checksPassed == 5 && other.repairs == 0 && (!moved || better(other, moved->reading)))
+                        keep(moved, std::move(other), std::move(*shifted));
+                }
+            if (!found || better(reading, found->reading)) keep(found, std::move(reading), std::move(*bottom));
         }
         if (found && certain(found->reading)) break;
     }
@@ -190,14 +205,23 @@ std::optional<MrzFind> readPairs(Pix* image, Pix* rows, const GlyphModel& model,
 std::optional<MrzFind> findMrz(Pix* page, const GlyphModel& model, Ink ink, Glare glare, Pix* usualInk) {
     PixPtr rows = rowInk(page, ink, ink == Ink::Usual ? usualInk : nullptr);
     if (!rows) return std::nullopt;
-    auto found = readPairs(page, rows.get(), model, 8, glare);
+    std::optional<MrzFind> moved;
+    auto found = readPairs(page, rows.get(), model, 8, glare, moved);
     if (found && certain(found->reading)) return found;
     // Still turned, keystoned or small: read the zone again from each band cut square to its rows.
     for (auto& band : rectifiedBands(page, rows.get(), 4)) {
         PixPtr bandRows = rowInk(band.gray.get(), ink);
-        auto inBand = bandRows ? readPairs(band.gray.get(), bandRows.get(), model, 2, glare) : std::nullopt;
+        std::optional<MrzFind> movedInBand;
+        auto inBand =
+            bandRows ? readPairs(band.gray.get(), bandRows.get(), model, 2, glare, movedInBand) : std::nullopt;
         // A line at the band's edge lost its glyphs' tops there: the band was cut for another pair.
-        if (inBand && inBand->cutLine1.y <= 0) inBand.reset();
+        for (auto* read : {&inBand, &movedInBand})
+            if (*read && (*read)->cutLine1.y <= 0) read->reset();
+        if (movedInBand && (!moved || better(movedInBand->reading, moved->reading))) {
+            moved = std::move(movedInBand);
+            moved->line1 = band.line1;
+            moved->line2 = band.line2;
+        }
         if (inBand && (!found || better(inBand->reading, found->reading))) {
             found = std::move(inBand);
             found->line1 = band.line1;
@@ -205,6 +229,8 @@ std::optional<MrzFind> findMrz(Pix* page, const GlyphModel& model, Ink ink, Glar
             if (certain(found->reading)) break;
         }
     }
+    // Line 2 read with its grid moved only where no reading as found could be trusted.
+    if (moved && (!found || !trusted(found->reading))) return moved;
     return found;
 }
 

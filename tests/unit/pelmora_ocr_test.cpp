@@ -75,7 +75,8 @@ TEST_F(PelmoraOcr, ReadsTheMrzOfAPhotographedPageExactly) {
     // photo whose given name's N matches M a little better than N, as blur makes an N do; a noisy
     // photo whose line 1 read a glyph on names another state (PTMACHEN: Macao, a surname HEN); and
     // one whose surname's H matches M clearly better than H, as blur makes an H do too (its
-    // number, HOTD7GTS, is no issuer's form, and O and 0, T and 7 stay open).
+    // number, HOTD7GTS, is no issuer's form, and O and 0, T and 7 stay open); and a noisy photo
+    // whose zone can be trusted only with line 2's grid moved a glyph or two.
     for (const auto& row : {Row{"good-page.jpg", "good-page.json"}, Row{"good-page.heic", "good-page.json"},
                             Row{"photo-at-an-angle.jpg", "photo-at-an-angle.json"},
                             Row{"photo-in-dim-light.jpg", "photo-in-dim-light.json"},
@@ -98,7 +99,9 @@ TEST_F(PelmoraOcr, ReadsTheMrzOfAPhotographedPageExactly) {
                             Row{"photo-whose-line-1-a-glyph-on-names-another-state.jpg",
                                 "photo-whose-line-1-a-glyph-on-names-another-state.json"},
                             Row{"photo-whose-blurred-h-reads-as-m.jpg", "photo-whose-blurred-h-reads-as-m.json",
-                                "?O?D7G?S<5GBR0408145F3105124<<<<<<<<<<<<<<04"}}) {
+                                "?O?D7G?S<5GBR0408145F3105124<<<<<<<<<<<<<<04"},
+                            Row{"photo-whose-line-2-grid-begins-off.jpg",
+                                "photo-whose-line-2-grid-begins-off.json"}}) {
         SCOPED_TRACE(row.image);
         auto want = nlohmann::json::parse(test::readFixture(std::string("passports/") + row.truth));
         auto r = recognise(fixture(row.image));
