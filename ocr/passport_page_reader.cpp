@@ -373,8 +373,10 @@ std::vector<std::string> readPassportPage(const LoadedImage& image, const GlyphM
             }
         };
         // A data page prints three dates. Fewer read whole: the layout analysis may have lost
-        // lines, or cut them where the other way of reading does not.
-        if (wholeDates(found) < 3) {
+        // lines, or cut them where the other way of reading does not. Not the whole photo of a
+        // page with no zone: three scripts read its speckle and the table as one block of text
+        // for up to 15 s, and of 1,404 evaluation pages it gave two fields.
+        if (haveMrz && wholeDates(found) < 3) {
             auto block = printedOnly(reader.read(page, region, skip, Layout::OneBlock));
             if (std::pair(wholeDates(block), datedLines(block)) > std::pair(wholeDates(found), datedLines(found)))
                 std::swap(found, block);
