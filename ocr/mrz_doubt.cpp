@@ -116,8 +116,15 @@ std::string settleStateCode(std::string line, std::size_t at, const std::vector<
         if (icao::byCode(work)) known.insert(work);
         for (std::size_t k = from; k < 3; ++k) {
             const char kept = work[k];
-            for (char c : runnersUp(cells[at + k], kept, [](char g) { return isLetter(g) || g == '<'; })) {
+            const float margin = kept == 'M' ? kBlurredIntoM : kCloseRunnerUp;
+            for (char c : runnersUp(cells[at + k], kept, [](char g) { return isLetter(g) || g == '<'; }, margin)) {
                 float more = scoreOf(cells[at + k], kept) - scoreOf(cells[at + k], c);
+                // An M that blur may have made of an H or an N is a doubt of its own.
+                if (kept == 'M' && (c == 'H' || c == 'N') && more <= kBlurredIntoM) {
+                    work[k] = c;
+                    self(self, k + 1, deficit);
+                    continue;
+                }
                 if (deficit + more > kCloseRunnerUp) continue;
                 work[k] = c;
                 self(self, k + 1, deficit + more);
