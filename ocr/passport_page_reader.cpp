@@ -361,13 +361,13 @@ std::vector<std::string> readPassportPage(const LoadedImage& image, const GlyphM
     auto read = [&](const LineBox& region, const std::vector<LineBox>& skip) {
         auto found = printedOnly(reader.read(page, region, skip));
         std::vector<std::string> extra;
-        // A reading not taken still witnesses the zone's doubted letters, and its dates are
-        // second readings of the page's, which the parser holds against the proven zone.
+        // A reading not taken (only beside a zone) still witnesses the zone's doubted letters, and
+        // its dates are second readings of the page's, which the parser holds against the zone.
         auto keepAside = [&](std::vector<PageLine> other) {
             for (auto& l : other) {
                 words.insert(words.end(), l.words.begin(), l.words.end());
                 auto same = [&](const std::string& text) { return text == l.text; };
-                if (haveMrz && datedLines({l}) && std::ranges::none_of(found, same, &PageLine::text) &&
+                if (datedLines({l}) && std::ranges::none_of(found, same, &PageLine::text) &&
                     std::ranges::none_of(extra, same))
                     extra.push_back(std::move(l.text));
             }
