@@ -67,6 +67,12 @@ bool blurredN(const ClassScores& cell, char chosen, const std::string& close, Fi
     return close == other && runnersUp(cell, chosen, fits, kWitnessedRunnerUp) == other;
 }
 
+// The H or N that a cell read as `chosen` may be where that is an M: see kBlurredIntoM.
+std::string blurredIntoM(const ClassScores& cell, char chosen) {
+    if (chosen != 'M') return {};
+    return runnersUp(cell, 'M', [](char g) { return g == 'H' || g == 'N'; }, kBlurredIntoM);
+}
+
 std::string withoutFillers(std::string s) {
     std::erase(s, '<');
     return s;
@@ -116,15 +122,15 @@ std::string settleStateCode(std::string line, std::size_t at, const std::vector<
         if (icao::byCode(work)) known.insert(work);
         for (std::size_t k = from; k < 3; ++k) {
             const char kept = work[k];
-            const float margin = kept == 'M' ? kBlurredIntoM : kCloseRunnerUp;
-            for (char c : runnersUp(cells[at + k], kept, [](char g) { return isLetter(g) || g == '<'; }, margin)) {
+            // An M that blur may have made of an H or an N is a doubt of its own.
+            const std::string blurred = blurredIntoM(cells[at + k], kept);
+            for (char c : blurred) {
+                work[k] = c;
+                self(self, k + 1, deficit);
+            }
+            for (char c : runnersUp(cells[at + k], kept, [](char g) { return isLetter(g) || g == '<'; })) {
+                if (blurred.find(c) != std::string::npos) continue;
                 float more = scoreOf(cells[at + k], kept) - scoreOf(cells[at + k], c);
-                // An M that blur may have made of an H or an N is a doubt of its own.
-                if (kept == 'M' && (c == 'H' || c == 'N') && more <= kBlurredIntoM) {
-                    work[k] = c;
-                    self(self, k + 1, deficit);
-                    continue;
-                }
                 if (deficit + more > kCloseRunnerUp) continue;
                 work[k] = c;
                 self(self, k + 1, deficit + more);
@@ -172,8 +178,8 @@ std::string settleNames(std::string line1, const std::vector<ClassScores>& cells
         if (blurredN(cells[i], line1[i], doubts[i], inName)) {
             line1[i] = 'N';
             doubts[i].clear();
-        } else if (line1[i] == 'M') {
-            for (char c : runnersUp(cells[i], 'M', [](char g) { return g == 'H' || g == 'N'; }, kBlurredIntoM))
+        } else {
+            for (char c : blurredIntoM(cells[i], line1[i]))
                 if (doubts[i].find(c) == std::string::npos) doubts[i].push_back(c);
         }
     }

@@ -178,9 +178,9 @@ std::optional<MrzFind> readPairs(Pix* image, Pix* rows, const GlyphModel& model,
                     }
                 }
             auto keep = [&](std::optional<MrzFind>& into, MrzReading r, std::vector<ClassScores> cells2) {
-                into = MrzFind{std::move(r), l1, l2, *top, std::move(cells2), ink1};
-                into->cutFrom.reset(pixClone(image), PixDeleter{});
-                into->cutLine1 = l1;
+                into = MrzFind{.reading = std::move(r), .line1 = l1, .line2 = l2, .cells1 = *top,
+                               .cells2 = std::move(cells2), .ink1 = ink1,
+                               .cutFrom = std::shared_ptr<Pix>(pixClone(image), PixDeleter{}), .cutLine1 = l1};
             };
             // Line 2's grid too may have begun a glyph or two off, after specks before the line or
             // past its faint first glyphs. Moved so, junk can pass five checks with one repair:
@@ -214,18 +214,19 @@ std::optional<MrzFind> findMrz(Pix* page, const GlyphModel& model, Ink ink, Glar
         std::optional<MrzFind> movedInBand;
         auto inBand =
             bandRows ? readPairs(band.gray.get(), bandRows.get(), model, 2, glare, movedInBand) : std::nullopt;
-        // A line at the band's edge lost its glyphs' tops there: the band was cut for another pair.
-        for (auto* read : {&inBand, &movedInBand})
-            if (*read && (*read)->cutLine1.y <= 0) read->reset();
-        if (movedInBand && (!moved || better(movedInBand->reading, moved->reading))) {
-            moved = std::move(movedInBand);
-            moved->line1 = band.line1;
-            moved->line2 = band.line2;
+        for (auto* read : {&inBand, &movedInBand}) {
+            if (!*read) continue;
+            // A line at the band's edge lost its glyphs' tops there: the band was cut for another pair.
+            if ((*read)->cutLine1.y <= 0) {
+                read->reset();
+                continue;
+            }
+            (*read)->line1 = band.line1;
+            (*read)->line2 = band.line2;
         }
+        if (movedInBand && (!moved || better(movedInBand->reading, moved->reading))) moved = std::move(movedInBand);
         if (inBand && (!found || better(inBand->reading, found->reading))) {
             found = std::move(inBand);
-            found->line1 = band.line1;
-            found->line2 = band.line2;
             if (certain(found->reading)) break;
         }
     }
