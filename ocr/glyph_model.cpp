@@ -59,23 +59,25 @@ GlyphModel GlyphModel::fromPgm(std::string_view bytes) {
     if (magic != "P5" || w != kFeatureDim || h <= 0 || h % kClassCount != 0 || maxv != 255)
         throw std::runtime_error("glyph model: not a model PGM");
     GlyphModel m;
-    m.perClass_ = h / kClassCount;
+    auto& set = m.sets_.emplace_back();
+    set.perClass = h / kClassCount;
     std::string row(static_cast<std::size_t>(w), '\0');
     for (int r = 0; r < h; ++r) {
         if (!in.read(row.data(), w)) throw std::runtime_error("glyph model: truncated");
         Feature f;
         for (int i = 0; i < w; ++i) f[i] = (static_cast<unsigned char>(row[i]) - 128.0f) / 127.0f;
         normalise(f);
-        m.prototypes_.emplace_back(r / m.perClass_, f);
+        set.prototypes.emplace_back(r / set.perClass, f);
     }
     return m;
 }
 
 std::string GlyphModel::toPgm() const {
+    const auto& set = sets_.at(0);
     std::ostringstream out;
-    out << "P5\n# pelmora MRZ glyph prototypes: " << perClass_ << " per class, classes " << kMrzAlphabet << "\n"
-        << kFeatureDim << " " << prototypes_.size() << "\n255\n";
-    for (const auto& [cls, f] : prototypes_) {
+    out << "P5\n# pelmora MRZ glyph prototypes: " << set.perClass << " per class, classes " << kMrzAlphabet << "\n"
+        << kFeatureDim << " " << set.prototypes.size() << "\n255\n";
+    for (const auto& [cls, f] : set.prototypes) {
         float peak = 1e-6f;
         for (float v : f) peak = std::max(peak, std::fabs(v));
         for (float v : f) out.put(static_cast<char>(std::lround(128.0f + 127.0f * v / peak)));
@@ -85,7 +87,8 @@ std::string GlyphModel::toPgm() const {
 
 GlyphModel GlyphModel::train(const std::vector<std::pair<Feature, int>>& samples, int k) {
     GlyphModel m;
-    m.perClass_ = k;
+    auto& set = m.sets_.emplace_back();
+    set.perClass = k;
     for (int cls = 0; cls < kClassCount; ++cls) {
         std::vector<const Feature*> mine;
         for (const auto& [f, c] : samples)
@@ -115,7 +118,7 @@ GlyphModel GlyphModel::train(const std::vector<std::pair<Feature, int>>& samples
                 }
             }
         }
-        for (auto& c : centres) m.prototypes_.emplace_back(cls, c);
+        for (auto& c : centres) set.prototypes.emplace_back(cls, c);
     }
     return m;
 }
@@ -128,11 +131,33 @@ float typicalMatch(const std::vector<ClassScores>& cells) {
     return best[best.size() / 2];
 }
 
-ClassScores GlyphModel::classify(const Feature& f) const {
+void GlyphModel::addSet(const GlyphModel& other, float stretch) {
+    for (auto set : other.sets_) {
+        set.stretch *= stretch;
+        sets_.push_back(std::move(set));
+    }
+}
+
+ClassScores GlyphModel::classify(const Feature& f, int set) const {
+    const auto& [prototypes, perClass, stretch] = sets_.at(static_cast<std::size_t>(set));
     ClassScores s;
     s.fill(-1.0f);
-    for (const auto& [cls, p] : prototypes_) s[cls] = std::max(s[cls], dot(f, p));
+    for (const auto& [cls, p] : prototypes) s[cls] = std::max(s[cls], dot(f, p));
+    if (stretch != 1.0f)
+        for (float& v : s) v = 1.0f - stretch * (1.0f - v);
     return s;
+}
+
+GlyphModel mrzGlyphModel(std::string_view sharpPgm, std::string_view photoPgm) {
+    // Learnt from blurred, noisy glyphs, the photo set's prototypes are smooth and stand close to
+    // every glyph, leaving less between a glyph and its runners-up than the sharp set does: a
+    // margin there means about twice as much. Unstretched, two blurred public specimens lost
+    // name letters to doubt; from 1.5 to 2.5, 1,404 evaluation pages read within 13 fields of
+    // one another, 2 the most.
+    constexpr float kPhotoStretch = 2.0f;
+    auto model = GlyphModel::fromPgm(sharpPgm);
+    model.addSet(GlyphModel::fromPgm(photoPgm), kPhotoStretch);
+    return model;
 }
 
 }  // namespace pelmora::ocr

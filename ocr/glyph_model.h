@@ -1,5 +1,6 @@
 #pragma once
-// Nearest-prototype classifier of the 37 OCR-B glyphs of the MRZ over normalised cell images.
+// Nearest-prototype classifier of the 37 OCR-B glyphs of the MRZ over normalised cell images,
+// with one set of prototypes per kind of image (sharp print; zones photographed small).
 #include <array>
 #include <string>
 #include <string_view>
@@ -30,12 +31,25 @@ public:
     // Spherical k-means per class over labelled samples.
     static GlyphModel train(const std::vector<std::pair<Feature, int>>& samples, int prototypesPerClass);
 
-    ClassScores classify(const Feature& f) const;
-    bool empty() const { return prototypes_.empty(); }
+    // Another model's prototypes as a set of their own: a line is read with one set, never a mix,
+    // since a blurred M's prototype stands closer to a sharp N than the sharp M's do. `stretch`
+    // scales the set's distances to a perfect match into the first set's terms.
+    void addSet(const GlyphModel& other, float stretch);
+    int sets() const { return static_cast<int>(sets_.size()); }
+
+    ClassScores classify(const Feature& f, int set = 0) const;
+    bool empty() const { return sets_.empty(); }
 
 private:
-    std::vector<std::pair<int, Feature>> prototypes_;
-    int perClass_ = 0;
+    struct PrototypeSet {
+        std::vector<std::pair<int, Feature>> prototypes;
+        int perClass = 0;
+        float stretch = 1.0f;
+    };
+    std::vector<PrototypeSet> sets_;
 };
+
+// The model pelmora-ocr reads with: the sharp set, and the set learnt from photographed zones.
+GlyphModel mrzGlyphModel(std::string_view sharpPgm, std::string_view photoPgm);
 
 }  // namespace pelmora::ocr

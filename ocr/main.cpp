@@ -52,7 +52,8 @@ int main(int argc, char** argv) {
         return loadable ? 3 : 2;
     }
     try {
-        auto model = pelmora::ocr::GlyphModel::fromPgm(pelmora::embeddedFile("ocr/model/mrz-ocrb.pgm"));
+        auto model = pelmora::ocr::mrzGlyphModel(pelmora::embeddedFile("ocr/model/mrz-ocrb.pgm"),
+                                                 pelmora::embeddedFile("ocr/model/mrz-ocrb-photo.pgm"));
         auto lines = pelmora::ocr::readPassportPage(image, model);
         std::string out;
         for (const auto& l : lines) out += (out.empty() ? "" : "\n") + l;

@@ -35,8 +35,8 @@ bool certain(const MrzReading& r) { return r.checksPassed == 5 && r.repairs == 0
 // Per cell, the scores of the look (the cell as cut, or shifted a little) that matches some glyph
 // best. One look's scores whole, not each class's best over the looks, which would raise the
 // runners-up too and blur which glyph it is. `ink`, when given, gets each cell's darkest ink as cut.
-std::optional<std::vector<ClassScores>> classifyLine(Pix* image, const LineBox& line, const GlyphModel& model, int from,
-                                                     Glare glare, std::vector<float>* ink = nullptr) {
+std::optional<std::vector<ClassScores>> classifyLine(Pix* image, const LineBox& line, const GlyphModel& model, int set,
+                                                     int from, Glare glare, std::vector<float>* ink = nullptr) {
     std::optional<std::vector<ClassScores>> out;
     constexpr std::pair<double, double> kLooks[] = {{0, 0}, {-0.15, 0}, {0.15, 0}, {0, -0.1}, {0, 0.1}};
     for (auto [dx, dy] : kLooks) {
@@ -44,7 +44,7 @@ std::optional<std::vector<ClassScores>> classifyLine(Pix* image, const LineBox& 
         if (!cells) return out;
         if (!out) out.emplace(cells->size(), ClassScores{});
         for (std::size_t i = 0; i < cells->size(); ++i) {
-            auto scores = model.classify((*cells)[i]);
+            auto scores = model.classify((*cells)[i], set);
             auto& best = (*out)[i];
             if ((dx == 0 && dy == 0) || std::ranges::max(scores) > std::ranges::max(best)) best = scores;
         }
@@ -138,13 +138,60 @@ LineBox alignedSpan(const LineBox& line, const LineBox& other) {
     return {x0, line.y, x1 - x0, line.h};
 }
 
-// The best reading of up to `maxPairs` stacked line pairs of `image`, whose rowInk is `rows`.
-// `moved` gets the best reading with line 2's grid moved that proves all five check digits
-// unrepaired, where it is better than what it holds.
+// Reads the pair `l1`, `l2` of `image` with the model's prototype set `set` into `found`, where
+// better than what it holds. `moved` gets the best reading with line 2's grid moved that proves
+// all five check digits unrepaired, where it is better than what it holds.
+void readPair(Pix* image, const LineBox& l1, const LineBox& l2, const GlyphModel& model, int set, Glare glare,
+              std::optional<MrzFind>& found, std::optional<MrzFind>& moved) {
+    std::vector<float> ink1;
+    auto top = classifyLine(image, l1, model, set, 0, glare, &ink1);
+    auto bottom = top ? classifyLine(image, l2, model, set, 0, glare) : std::nullopt;
+    if (!top || !bottom) return;
+    auto reading = repairTd3(*top, *bottom);
+    // Line 2 holds but no issuer ICAO knows: the grid of line 1 may have begun a glyph or
+    // two late (a faint "P<") or up to three early (marks or specks before it). Those
+    // readings compete too.
+    if (reading.checksPassed >= 4 && !knownIssuer(reading))
+        for (int from : {-1, -2, 1, 2, 3}) {
+            std::vector<float> shiftedInk;
+            auto shifted = classifyLine(image, l1, model, set, from, glare, &shiftedInk);
+            if (!shifted) continue;
+            auto other = repairTd3(*shifted, *bottom);
+            // The document code is always read as P, whatever its cell holds: a grid
+            // that moves the P out of the first cell only makes up an issuer.
+            if (looksLessLikeP(*shifted, *top)) continue;
+            if (better(other, reading)) {
+                reading = std::move(other);
+                top = std::move(shifted);
+                ink1 = std::move(shiftedInk);
+            }
+        }
+    auto keep = [&](std::optional<MrzFind>& into, MrzReading r, std::vector<ClassScores> cells2) {
+        into = MrzFind{.reading = std::move(r), .line1 = l1, .line2 = l2, .cells1 = *top,
+                       .cells2 = std::move(cells2), .ink1 = ink1,
+                       .cutFrom = std::shared_ptr<Pix>(pixClone(image), PixDeleter{}), .cutLine1 = l1};
+    };
+    // Line 2's grid too may have begun a glyph or two off, after specks before the line or
+    // past its faint first glyphs. Moved so, junk can pass five checks with one repair:
+    // only an unrepaired proof counts.
+    if (!trusted(reading))
+        for (int from : {-1, -2, 1, 2}) {
+            auto shifted = classifyLine(image, l2, model, set, from, glare);
+            if (!shifted) continue;
+            auto other = repairTd3(*top, *shifted);
+            if (other.checksPassed == 5 && other.repairs == 0 && (!moved || better(other, moved->reading)))
+                keep(moved, std::move(other), std::move(*shifted));
+        }
+    if (!found || better(reading, found->reading)) keep(found, std::move(reading), std::move(*bottom));
+}
+
+// The best reading of up to `maxPairs` stacked line pairs of `image`, whose rowInk is `rows`;
+// `moved` as for readPair.
 std::optional<MrzFind> readPairs(Pix* image, Pix* rows, const GlyphModel& model, int maxPairs, Glare glare,
                                  std::optional<MrzFind>& moved) {
     auto lines = findMrzCandidates(rows);
     std::optional<MrzFind> found;
+    auto isCertain = [&] { return found && certain(found->reading); };
     int tried = 0;
     for (auto [i, j] : mrzPairs(lines)) {
         if (++tried > maxPairs) break;
@@ -153,49 +200,11 @@ std::optional<MrzFind> readPairs(Pix* image, Pix* rows, const GlyphModel& model,
         std::vector<std::pair<LineBox, LineBox>> spans = {{lines[i], lines[j]}};
         if (std::abs(lines[i].w - lines[j].w) > std::max(lines[i].w, lines[j].w) / 30)
             spans.push_back({alignedSpan(lines[i], lines[j]), alignedSpan(lines[j], lines[i])});
-        for (const auto& [l1, l2] : spans) {
-            std::vector<float> ink1;
-            auto top = classifyLine(image, l1, model, 0, glare, &ink1);
-            auto bottom = top ? classifyLine(image, l2, model, 0, glare) : std::nullopt;
-            if (!top || !bottom) continue;
-            auto reading = repairTd3(*top, *bottom);
-            // Line 2 holds but no issuer ICAO knows: the grid of line 1 may have begun a glyph or
-            // two late (a faint "P<") or up to three early (marks or specks before it). Those
-            // readings compete too.
-            if (reading.checksPassed >= 4 && !knownIssuer(reading))
-                for (int from : {-1, -2, 1, 2, 3}) {
-                    std::vector<float> shiftedInk;
-                    auto shifted = classifyLine(image, l1, model, from, glare, &shiftedInk);
-                    if (!shifted) continue;
-                    auto other = repairTd3(*shifted, *bottom);
-                    // The document code is always read as P, whatever its cell holds: a grid
-                    // that moves the P out of the first cell only makes up an issuer.
-                    if (looksLessLikeP(*shifted, *top)) continue;
-                    if (better(other, reading)) {
-                        reading = std::move(other);
-                        top = std::move(shifted);
-                        ink1 = std::move(shiftedInk);
-                    }
-                }
-            auto keep = [&](std::optional<MrzFind>& into, MrzReading r, std::vector<ClassScores> cells2) {
-                into = MrzFind{.reading = std::move(r), .line1 = l1, .line2 = l2, .cells1 = *top,
-                               .cells2 = std::move(cells2), .ink1 = ink1,
-                               .cutFrom = std::shared_ptr<Pix>(pixClone(image), PixDeleter{}), .cutLine1 = l1};
-            };
-            // Line 2's grid too may have begun a glyph or two off, after specks before the line or
-            // past its faint first glyphs. Moved so, junk can pass five checks with one repair:
-            // only an unrepaired proof counts.
-            if (!trusted(reading))
-                for (int from : {-1, -2, 1, 2}) {
-                    auto shifted = classifyLine(image, l2, model, from, glare);
-                    if (!shifted) continue;
-                    auto other = repairTd3(*top, *shifted);
-                    if (other.checksPassed == 5 && other.repairs == 0 && (!moved || better(other, moved->reading)))
-                        keep(moved, std::move(other), std::move(*shifted));
-                }
-            if (!found || better(reading, found->reading)) keep(found, std::move(reading), std::move(*bottom));
-        }
-        if (found && certain(found->reading)) break;
+        // The photo set only where the sharp one leaves the zone uncertain: it reads most pages
+        // for certain, and reading them twice would only take time.
+        for (int set = 0; set < model.sets() && !isCertain(); ++set)
+            for (const auto& [l1, l2] : spans) readPair(image, l1, l2, model, set, glare, found, moved);
+        if (isCertain()) break;
     }
     return found;
 }

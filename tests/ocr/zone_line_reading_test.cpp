@@ -25,7 +25,8 @@ class ZoneLineReading : public testing::TestWithParam<const char*> {};
 
 TEST_P(ZoneLineReading, GivesTheNamesOfLine1) {
     const std::string dir = PELMORA_SOURCE_DIR "/tests/fixtures/passports/";
-    auto model = GlyphModel::fromPgm(fileText(PELMORA_SOURCE_DIR "/ocr/model/mrz-ocrb.pgm"));
+    auto model = mrzGlyphModel(fileText(PELMORA_SOURCE_DIR "/ocr/model/mrz-ocrb.pgm"),
+                               fileText(PELMORA_SOURCE_DIR "/ocr/model/mrz-ocrb-photo.pgm"));
     auto image = loadImage(dir + GetParam() + ".jpg");
     ASSERT_EQ(image.status, LoadStatus::Ok) << image.error;
     auto found = findMrzInAnyTurn(image, model).best;

@@ -53,7 +53,6 @@ TEST_F(PelmoraOcr, ReadsTheMrzOfAPhotographedPageExactly) {
     struct Row {
         const char* image;
         const char* truth;
-        const char* line2 = nullptr;  // where the reader must leave cells open instead
     };
     // A mild photo as JPEG and HEIC; a hand-held one at an angle (keystone, turned, a glare
     // spot); one in dim, flat light; a page that does not lie flat, whose lines curve away from
@@ -65,8 +64,8 @@ TEST_F(PelmoraOcr, ReadsTheMrzOfAPhotographedPageExactly) {
     // the shadow around the page; and one at an angle whose page edges lean more than its lines.
     // Last, a photo whose nationality reads CHM (N's cell looks more like M), no code at all; and
     // a small page whose given name's N looks as much like M, which Tesseract reads "XITAOMING"
-    // (its number's N too: read as N only by a repair that PM772567B, with B for 8, would undo as
-    // cheaply, so the number stays open);
+    // (its number's N too, which the sharp prototypes read as N only by a repair that PM772567B,
+    // with B for 8, would undo as cheaply: the blurred ones read it unrepaired);
     // a page whose zone begins with a "P<" too faint to count, so that line 1 began two glyphs late;
     // and one with a scratch beside a filler of the optional data, which then looks nearly as much
     // like a K: no check digit tells the two apart, and no field of a profile is read from there;
@@ -75,8 +74,9 @@ TEST_F(PelmoraOcr, ReadsTheMrzOfAPhotographedPageExactly) {
     // photo whose given name's N matches M a little better than N, as blur makes an N do; a noisy
     // photo whose line 1 read a glyph on names another state (PTMACHEN: Macao, a surname HEN); and
     // one whose surname's H matches M clearly better than H, as blur makes an H do too (its
-    // number, HOTD7GTS, is no issuer's form, and O and 0, T and 7 stay open); and a noisy photo
-    // whose zone can be trusted only with line 2's grid moved a glyph or two.
+    // number, HOTD7GTS, is no issuer's form: only the blurred prototypes tell its O from 0 and
+    // its T from 7 well enough); a noisy photo whose zone can be trusted only with line 2's grid
+    // moved a glyph or two; and a dim, noisy photo whose glyphs match no sharp prototype well.
     for (const auto& row : {Row{"good-page.jpg", "good-page.json"}, Row{"good-page.heic", "good-page.json"},
                             Row{"photo-at-an-angle.jpg", "photo-at-an-angle.json"},
                             Row{"photo-in-dim-light.jpg", "photo-in-dim-light.json"},
@@ -91,17 +91,18 @@ TEST_F(PelmoraOcr, ReadsTheMrzOfAPhotographedPageExactly) {
                                 "photo-whose-page-edges-lean-more-than-its-lines.json"},
                             Row{"photo-with-a-misread-nationality-letter.jpg",
                                 "photo-with-a-misread-nationality-letter.json"},
-                            Row{"photo-of-a-small-page-whose-name-tesseract-misspells.jpg", "photo-of-a-small-page-whose-name-tesseract-misspells.json", "P?772567?2CHN8002077F3210019<<<<<<<<<<<<<<08"},
+                            Row{"photo-of-a-small-page-whose-name-tesseract-misspells.jpg",
+                                "photo-of-a-small-page-whose-name-tesseract-misspells.json"},
                             Row{"page-whose-zone-begins-faint.jpg", "page-whose-zone-begins-faint.json"},
                             Row{"zone-with-a-scratch-beside-a-filler.jpg", "zone-with-a-scratch-beside-a-filler.json"},
                             Row{"photo-whose-lower-band-cuts-off-line-1.jpg", "photo-whose-lower-band-cuts-off-line-1.json"},
                             Row{"photo-whose-blurred-n-reads-as-m.jpg", "photo-whose-blurred-n-reads-as-m.json"},
                             Row{"photo-whose-line-1-a-glyph-on-names-another-state.jpg",
                                 "photo-whose-line-1-a-glyph-on-names-another-state.json"},
-                            Row{"photo-whose-blurred-h-reads-as-m.jpg", "photo-whose-blurred-h-reads-as-m.json",
-                                "?O?D7G?S<5GBR0408145F3105124<<<<<<<<<<<<<<04"},
-                            Row{"photo-whose-line-2-grid-begins-off.jpg",
-                                "photo-whose-line-2-grid-begins-off.json"}}) {
+                            Row{"photo-whose-blurred-h-reads-as-m.jpg", "photo-whose-blurred-h-reads-as-m.json"},
+                            Row{"photo-whose-line-2-grid-begins-off.jpg", "photo-whose-line-2-grid-begins-off.json"},
+                            Row{"dim-noisy-photo-whose-glyphs-only-blurred-prototypes-match.jpg",
+                                "dim-noisy-photo-whose-glyphs-only-blurred-prototypes-match.json"}}) {
         SCOPED_TRACE(row.image);
         auto want = nlohmann::json::parse(test::readFixture(std::string("passports/") + row.truth));
         auto r = recognise(fixture(row.image));
@@ -109,7 +110,7 @@ TEST_F(PelmoraOcr, ReadsTheMrzOfAPhotographedPageExactly) {
         auto got = lines(r.out);
         ASSERT_GE(got.size(), 2u);
         EXPECT_EQ(got[got.size() - 2], want["mrz1"].get<std::string>());
-        EXPECT_EQ(got.back(), row.line2 ? row.line2 : want["mrz2"].get<std::string>());
+        EXPECT_EQ(got.back(), want["mrz2"].get<std::string>());
     }
 }
 
@@ -261,7 +262,8 @@ TEST_F(PelmoraOcr, APageWithoutItsMrzProvesNothingAndInventsNothing) {
 
 // Small pages whose number's glyphs a pale print, or stripes over the zone, turn into others
 // (0 into O, 8 into A) while its check digit, with one glyph repaired, still held: each field is
-// the page's own or not found.
+// the page's own or not found. The pale page's number the blurred prototypes read whole; the
+// striped page's stays open.
 TEST_F(PelmoraOcr, AMisreadNumberThatItsCheckDigitsPassIsNotFoundNotInvented) {
     for (const std::string name : {"pale-small-page", "small-page-with-stripes"}) {
         SCOPED_TRACE(name);
@@ -273,7 +275,7 @@ TEST_F(PelmoraOcr, AMisreadNumberThatItsCheckDigitsPassIsNotFoundNotInvented) {
             EXPECT_TRUE(got.empty() || got == want[field].get<std::string>()) << field << ": " << got;
         }
         EXPECT_TRUE(r.profile.nationality.empty() || r.profile.nationality == want["nationalityCode"]);
-        EXPECT_EQ(fieldSourceName(r.sources.at("passportNo")), "notFound");
+        if (name == "small-page-with-stripes") EXPECT_EQ(fieldSourceName(r.sources.at("passportNo")), "notFound");
     }
 }
 
