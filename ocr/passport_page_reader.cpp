@@ -149,10 +149,10 @@ void readPair(Pix* image, const LineBox& l1, const LineBox& l2, const GlyphModel
     if (!top || !bottom) return;
     auto reading = repairTd3(*top, *bottom);
     // Line 2 holds but no issuer ICAO knows: the grid of line 1 may have begun a glyph or
-    // two late (a faint "P<") or up to three early (marks or specks before it). Those
+    // two late (a faint "P<") or up to four early (marks or specks before it). Those
     // readings compete too.
     if (reading.checksPassed >= 4 && !knownIssuer(reading))
-        for (int from : {-1, -2, 1, 2, 3}) {
+        for (int from : {-1, -2, 1, 2, 3, 4}) {
             std::vector<float> shiftedInk;
             auto shifted = classifyLine(image, l1, model, set, from, glare, &shiftedInk);
             if (!shifted) continue;

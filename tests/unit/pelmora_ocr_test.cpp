@@ -76,7 +76,8 @@ TEST_F(PelmoraOcr, ReadsTheMrzOfAPhotographedPageExactly) {
     // one whose surname's H matches M clearly better than H, as blur makes an H do too (its
     // number, HOTD7GTS, is no issuer's form: only the blurred prototypes tell its O from 0 and
     // its T from 7 well enough); a noisy photo whose zone can be trusted only with line 2's grid
-    // moved a glyph or two; and a dim, noisy photo whose glyphs match no sharp prototype well.
+    // moved a glyph or two; a dim, noisy photo whose glyphs match no sharp prototype well; and a
+    // noisy photo with specks before line 1, whose grid began four glyphs early (P<KJP<VNM).
     for (const auto& row : {Row{"good-page.jpg", "good-page.json"}, Row{"good-page.heic", "good-page.json"},
                             Row{"photo-at-an-angle.jpg", "photo-at-an-angle.json"},
                             Row{"photo-in-dim-light.jpg", "photo-in-dim-light.json"},
@@ -102,7 +103,9 @@ TEST_F(PelmoraOcr, ReadsTheMrzOfAPhotographedPageExactly) {
                             Row{"photo-whose-blurred-h-reads-as-m.jpg", "photo-whose-blurred-h-reads-as-m.json"},
                             Row{"photo-whose-line-2-grid-begins-off.jpg", "photo-whose-line-2-grid-begins-off.json"},
                             Row{"dim-noisy-photo-whose-glyphs-only-blurred-prototypes-match.jpg",
-                                "dim-noisy-photo-whose-glyphs-only-blurred-prototypes-match.json"}}) {
+                                "dim-noisy-photo-whose-glyphs-only-blurred-prototypes-match.json"},
+                            Row{"photo-whose-line-1-begins-four-specks-early.jpg",
+                                "photo-whose-line-1-begins-four-specks-early.json"}}) {
         SCOPED_TRACE(row.image);
         auto want = nlohmann::json::parse(test::readFixture(std::string("passports/") + row.truth));
         auto r = recognise(fixture(row.image));
