@@ -23,9 +23,11 @@ std::string settleStateCode(std::string line, std::size_t at, const std::vector<
                             const std::vector<std::string>& witnesses = {});
 
 // `line1` as chosen from `cells`; `words`: the printed page's words as read; `zoneReadings`:
-// other readings of line 1 itself, character for character but not cell for cell.
+// other readings of line 1 itself, character for character but not cell for cell; `otherSets`:
+// the same cells as the glyph model's other prototype sets score them.
 std::string settleNames(std::string line1, const std::vector<ClassScores>& cells, const std::vector<PageWord>& words,
-                        const std::vector<PageWord>& zoneReadings = {});
+                        const std::vector<PageWord>& zoneReadings = {},
+                        const std::vector<std::vector<ClassScores>>& otherSets = {});
 
 // `line2` as chosen from `cells`, every check digit holding; `issuer`: line 1's issuing state.
 std::string settleDocumentNumber(std::string line2, const std::string& issuer, const std::vector<ClassScores>& cells,

@@ -144,6 +144,7 @@ LineBox alignedSpan(const LineBox& line, const LineBox& other) {
 void readPair(Pix* image, const LineBox& l1, const LineBox& l2, const GlyphModel& model, int set, Glare glare,
               std::optional<MrzFind>& found, std::optional<MrzFind>& moved) {
     std::vector<float> ink1;
+    int from1 = 0;
     auto top = classifyLine(image, l1, model, set, 0, glare, &ink1);
     auto bottom = top ? classifyLine(image, l2, model, set, 0, glare) : std::nullopt;
     if (!top || !bottom) return;
@@ -164,12 +165,14 @@ void readPair(Pix* image, const LineBox& l1, const LineBox& l2, const GlyphModel
                 reading = std::move(other);
                 top = std::move(shifted);
                 ink1 = std::move(shiftedInk);
+                from1 = from;
             }
         }
     auto keep = [&](std::optional<MrzFind>& into, MrzReading r, std::vector<ClassScores> cells2) {
         into = MrzFind{.reading = std::move(r), .line1 = l1, .line2 = l2, .cells1 = *top,
                        .cells2 = std::move(cells2), .ink1 = ink1,
-                       .cutFrom = std::shared_ptr<Pix>(pixClone(image), PixDeleter{}), .cutLine1 = l1};
+                       .cutFrom = std::shared_ptr<Pix>(pixClone(image), PixDeleter{}), .cutLine1 = l1,
+                       .set = set, .from1 = from1};
     };
     // Line 2's grid too may have begun a glyph or two off, after specks before the line or
     // past its faint first glyphs. Moved so, junk can pass five checks with one repair:
@@ -207,6 +210,17 @@ std::optional<MrzFind> readPairs(Pix* image, Pix* rows, const GlyphModel& model,
         if (isCertain()) break;
     }
     return found;
+}
+
+// Line 1's cells as the model's prototype sets other than the one that read the zone score them.
+std::vector<std::vector<ClassScores>> line1ByOtherSets(const MrzFind& zone, const GlyphModel& model) {
+    std::vector<std::vector<ClassScores>> out;
+    for (int set = 0; set < model.sets() && zone.cutFrom; ++set)
+        if (set != zone.set)
+            if (auto cells = classifyLine(zone.cutFrom.get(), zone.cutLine1, model, set, zone.from1,
+                                          zone.underGlare ? Glare::Likely : Glare::No))
+                out.push_back(std::move(*cells));
+    return out;
 }
 
 }  // namespace
@@ -414,13 +428,14 @@ std::vector<std::string> readPassportPage(const LoadedImage& image, const GlyphM
     }
     if (haveMrz) {
         auto line1 = settleStateCode(best->reading.line1, 2, best->cells1);
-        auto names = settleNames(line1, best->cells1, words);
+        const auto otherSets = line1ByOtherSets(*best, model);
+        auto names = settleNames(line1, best->cells1, words, {}, otherSets);
         // Names the printed page left in doubt: Tesseract's reading of the zone line is a second opinion.
         if (names.find(kUnsure, 5) != std::string::npos && best->cutFrom) {
             // The reader's models serve where they are the zone line's own.
             auto zone = proven && rivals == Rivals::Kept ? reader.readZoneLine(best->cutFrom.get(), best->cutLine1)
                                                          : readZoneLine(best->cutFrom.get(), best->cutLine1);
-            names = settleNames(line1, best->cells1, words, {zone});
+            names = settleNames(line1, best->cells1, words, {zone}, otherSets);
         }
         line1 = best->underGlare ? paleLettersInDoubt(names, best->ink1) : names;
         line1 = namesOfAPoorLineInDoubt(line1, best->cells1, best->cells2);

@@ -21,6 +21,8 @@ struct MrzFind {
     std::shared_ptr<Pix> cutFrom;             // the image the cells were cut from (a rectified band, or the page)
     LineBox cutLine1;                         // line 1 on it
     bool underGlare = false;                  // read only with pieces of broken glyphs left out
+    int set = 0;                              // the glyph model's prototype set that read it
+    int from1 = 0;                            // the cell line 1's grid began at, on cutLine1
 };
 
 // The best MRZ on `page`, if any: every stacked pair of long lines is read and the one with

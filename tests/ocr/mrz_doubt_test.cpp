@@ -142,12 +142,14 @@ std::vector<PageWord> zoneRead(const std::vector<std::string>& lines, const std:
 struct NameRow {
     const char* name;
     std::string line1;
-    std::vector<Rival> rivals;
-    std::vector<std::string> page;
+    std::vector<Rival> rivals = {};
+    std::vector<std::string> page = {};
     std::string expected;
     std::string pageRivals = "";
     std::vector<std::string> zone = {};
     float chosen = kChosen;  // how well the chosen glyphs match: below 0.84, a poor line
+    std::string otherSet = "";  // the line as another prototype set reads it, where one does
+    std::vector<Rival> otherRivals = {};
 };
 
 void PrintTo(const NameRow& r, std::ostream* os) { *os << r.name; }
@@ -156,8 +158,10 @@ class SettleNames : public testing::TestWithParam<NameRow> {};
 
 TEST_P(SettleNames, VouchesOnlyForWhatNoRunnerUpOrThePageContradicts) {
     const auto& row = GetParam();
+    std::vector<std::vector<ClassScores>> otherSets;
+    if (!row.otherSet.empty()) otherSets.push_back(scores(row.otherSet, row.otherRivals));
     EXPECT_EQ(settleNames(row.line1, scores(row.line1, row.rivals, row.chosen), read(row.page, row.pageRivals),
-                          zoneRead(row.zone, row.pageRivals)),
+                          zoneRead(row.zone, row.pageRivals), otherSets),
               row.expected);
 }
 
@@ -346,7 +350,34 @@ INSTANTIATE_TEST_SUITE_P(
                             "",
                             {"P<USAZHAO<<JOHN<<<<<<<<"},
                             kPoorMatch},
-                    NameRow{"OnAPoorLineALetterFarAheadStands", kZhao, {{13, 'M', 0.2f}}, {}, kZhao, "", {}, kPoorMatch}),
+                    NameRow{"OnAPoorLineALetterFarAheadStands", kZhao, {{13, 'M', 0.2f}}, {}, kZhao, "", {}, kPoorMatch},
+                    // Another prototype set's reading: blur makes an H or an N an M, never the
+                    // reverse, so its clear H or N is a witness, and nothing else it reads is.
+                    NameRow{.name = "AnotherSetsClearHSettlesTheDoubt",
+                            .line1 = kCmen,
+                            .rivals = {{6, 'H', 0.08f}},
+                            .expected = kChen,
+                            .otherSet = kChen},
+                    NameRow{.name = "AnotherSetsMSettlesNothing",
+                            .line1 = kCmen,
+                            .rivals = {{6, 'H', 0.08f}},
+                            .expected = "P<GBRC?EN<<FATIMA<<<<<<<<<<<<<<<<<<<<<<<<<<<",
+                            .otherSet = kCmen},
+                    NameRow{.name = "AnotherSetsHNotClearOfTheMSettlesNothing",
+                            .line1 = kCmen,
+                            .rivals = {{6, 'H', 0.08f}},
+                            .expected = "P<GBRC?EN<<FATIMA<<<<<<<<<<<<<<<<<<<<<<<<<<<",
+                            .otherSet = kChen,
+                            .otherRivals = {{6, 'M', 0.03f}}},
+                    NameRow{.name = "AnMClearHereThatAnotherSetReadsClearlyAsHIsAnH",
+                            .line1 = kCmen,
+                            .expected = kChen,
+                            .otherSet = kChen},
+                    NameRow{.name = "AnotherSetsClearLetterOtherThanHOrNSettlesNothing",
+                            .line1 = kFra,
+                            .rivals = {{22, 'E', 0.03f}},
+                            .expected = "P<FRAULYSSE<<CHRISTOPH?<<<<<<<<<<<<<<<<<<<<<",
+                            .otherSet = "P<FRAULYSSE<<CHRISTOPHE<<<<<<<<<<<<<<<<<<<<<"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct NumberRow {

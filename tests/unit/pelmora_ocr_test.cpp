@@ -76,8 +76,10 @@ TEST_F(PelmoraOcr, ReadsTheMrzOfAPhotographedPageExactly) {
     // one whose surname's H matches M clearly better than H, as blur makes an H do too (its
     // number, HOTD7GTS, is no issuer's form: only the blurred prototypes tell its O from 0 and
     // its T from 7 well enough); a noisy photo whose zone can be trusted only with line 2's grid
-    // moved a glyph or two; a dim, noisy photo whose glyphs match no sharp prototype well; and a
-    // noisy photo with specks before line 1, whose grid began four glyphs early (P<KJP<VNM).
+    // moved a glyph or two; a dim, noisy photo whose glyphs match no sharp prototype well; a
+    // noisy photo with specks before line 1, whose grid began four glyphs early (P<KJP<VNM); and
+    // a noisy photo whose two H's the sharp prototypes leave in doubt and the blurred ones read
+    // clearly (Z?ANG, JO?N), which the printed page does not settle.
     for (const auto& row : {Row{"good-page.jpg", "good-page.json"}, Row{"good-page.heic", "good-page.json"},
                             Row{"photo-at-an-angle.jpg", "photo-at-an-angle.json"},
                             Row{"photo-in-dim-light.jpg", "photo-in-dim-light.json"},
@@ -105,7 +107,9 @@ TEST_F(PelmoraOcr, ReadsTheMrzOfAPhotographedPageExactly) {
                             Row{"dim-noisy-photo-whose-glyphs-only-blurred-prototypes-match.jpg",
                                 "dim-noisy-photo-whose-glyphs-only-blurred-prototypes-match.json"},
                             Row{"photo-whose-line-1-begins-four-specks-early.jpg",
-                                "photo-whose-line-1-begins-four-specks-early.json"}}) {
+                                "photo-whose-line-1-begins-four-specks-early.json"},
+                            Row{"noisy-photo-whose-doubted-hs-the-other-prototypes-read-clearly.jpg",
+                                "noisy-photo-whose-doubted-hs-the-other-prototypes-read-clearly.json"}}) {
         SCOPED_TRACE(row.image);
         auto want = nlohmann::json::parse(test::readFixture(std::string("passports/") + row.truth));
         auto r = recognise(fixture(row.image));
