@@ -322,6 +322,20 @@ TurnedMrz findMrzInAnyTurn(const LoadedImage& image, const GlyphModel& model) {
     // Glare over part of the zone, which breaks its glyphs into pieces that the grid counted as
     // glyphs: those left out, and the names under the glare not vouched for.
     lastResort(Ink::Usual, Glare::Likely);
+    // Sensor noise so strong that it breaks every glyph into specks no threshold joins: the image
+    // as shown, smoothed 3x3.
+    if (!(out.best && trusted(out.best->reading)) && turns[0])
+        if (PixPtr smoothed(pixBlockconv(turns[0].get(), 1, 1)); smoothed) {
+            PixPtr ink;
+            if (auto page = preparePage(smoothed.get(), SkewOf::AllInk, &ink)) {
+                auto found = findMrz(page.get(), model, Ink::Usual, Glare::No, ink.get());
+                if (found && knownIssuerOnceSettled(*found) && (!out.best || better(found->reading, out.best->reading))) {
+                    out.best = found;
+                    out.best->orientation = static_cast<int>(out.pages.size());
+                }
+                out.pages.push_back(std::move(page));
+            }
+        }
     return out;
 }
 
