@@ -139,12 +139,12 @@ void GlyphModel::addSet(const GlyphModel& other, float stretch) {
 }
 
 ClassScores GlyphModel::classify(const Feature& f, int set) const {
-    const auto& [prototypes, perClass, stretch] = sets_.at(static_cast<std::size_t>(set));
+    const auto& read = sets_.at(static_cast<std::size_t>(set));
     ClassScores s;
     s.fill(-1.0f);
-    for (const auto& [cls, p] : prototypes) s[cls] = std::max(s[cls], dot(f, p));
-    if (stretch != 1.0f)
-        for (float& v : s) v = 1.0f - stretch * (1.0f - v);
+    for (const auto& [cls, p] : read.prototypes) s[cls] = std::max(s[cls], dot(f, p));
+    if (read.stretch != 1.0f)
+        for (float& v : s) v = 1.0f - read.stretch * (1.0f - v);
     return s;
 }
 
