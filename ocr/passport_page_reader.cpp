@@ -284,6 +284,18 @@ TurnedMrz findMrzInAnyTurn(const LoadedImage& image, const GlyphModel& model) {
             (certain(out.best->reading) || (trusted(out.best->reading) && out.best->reading.checksPassed == 5)))
             break;
     }
+    // A page prepared another way, read beside the turns; a zone found on it as a last resort must
+    // also name an issuer ICAO knows, its glyphs being the least sure.
+    auto readAnotherPage = [&](PixPtr page, PixPtr ink, bool lastResort) {
+        auto found = findMrz(page.get(), model, Ink::Usual, Glare::No, ink.get());
+        if (found && (!lastResort || knownIssuerOnceSettled(*found)) &&
+            (!out.best || better(found->reading, out.best->reading))) {
+            out.best = found;
+            out.best->orientation = static_cast<int>(out.pages.size());
+        }
+        out.pages.push_back(std::move(page));
+        inks.push_back(std::move(ink));
+    };
     // Nothing certain: the edges of a page photographed at an angle may have set its skew. Once
     // more, turned back by its glyphs' lean alone, in the turn that read best or else as shown.
     if (!out.best || !certain(out.best->reading)) {
@@ -293,15 +305,7 @@ TurnedMrz findMrzInAnyTurn(const LoadedImage& image, const GlyphModel& model) {
         // Where both leans agree, the page is the one searched already.
         l_int32 same = 0;
         if (page && out.pages[k]) pixEqual(page.get(), out.pages[k].get(), &same);
-        if (page && !same) {
-            auto found = findMrz(page.get(), model, Ink::Usual, Glare::No, ink.get());
-            if (found && (!out.best || better(found->reading, out.best->reading))) {
-                out.best = found;
-                out.best->orientation = static_cast<int>(out.pages.size());
-            }
-            out.pages.push_back(std::move(page));
-            inks.push_back(std::move(ink));
-        }
+        if (page && !same) readAnotherPage(std::move(page), std::move(ink), false);
     }
     // Still no zone to trust: each page once more, read another way. A zone found only so must
     // also name an issuer ICAO knows, its glyphs being the least sure.
@@ -327,14 +331,8 @@ TurnedMrz findMrzInAnyTurn(const LoadedImage& image, const GlyphModel& model) {
     if (!(out.best && trusted(out.best->reading)) && turns[0])
         if (PixPtr smoothed(pixBlockconv(turns[0].get(), 1, 1)); smoothed) {
             PixPtr ink;
-            if (auto page = preparePage(smoothed.get(), SkewOf::AllInk, &ink)) {
-                auto found = findMrz(page.get(), model, Ink::Usual, Glare::No, ink.get());
-                if (found && knownIssuerOnceSettled(*found) && (!out.best || better(found->reading, out.best->reading))) {
-                    out.best = found;
-                    out.best->orientation = static_cast<int>(out.pages.size());
-                }
-                out.pages.push_back(std::move(page));
-            }
+            if (auto page = preparePage(smoothed.get(), SkewOf::AllInk, &ink))
+                readAnotherPage(std::move(page), std::move(ink), true);
         }
     return out;
 }
