@@ -449,21 +449,23 @@ bool monthNumberNearly(const std::string& number, unsigned month) {
 // exactly.
 bool printsNearly(const std::string& text, std::chrono::year_month_day date) {
     // Also the bilingual form, its month's number glued to the day or not ("2811 /WOV 2024"),
-    // without the "/" where that number has two digits ("2811 MOV 2024") or stands apart.
+    // without the "/" where that number has two digits ("2811 MOV 2024") or stands apart, or
+    // where its "月" came out as letters ("18 6A AUN 2016"); the "/" may run into the month's
+    // first letter ("27 3A4 AMAR 2016").
     static const std::regex kLoose(
-        "(\\d{2})(?:\\s*(\\d{1,2})\\s*\\S{0,2}\\s*[/|IJ(\\[]|(1[0-2])\\s+|\\s+(\\d{1,2})\\s+)?"
-        "\\s*(\\S{2,3})[.,]?\\s*(\\d{4})(?![0-9])");
+        "(\\d{2})(?:\\s*(\\d{1,2})\\s*\\S{0,2}\\s*[/|IJ(\\[]|\\s*(\\d{1,2})\\s*[^\\s\\d]\\S?\\s+|(1[0-2])\\s+|\\s+(\\d{1,2})\\s+)?"
+        "\\s*\\S??(\\S{2,3})[.,]?\\s*(\\d{4})(?![0-9])");
     const auto month = static_cast<unsigned>(date.month());
     std::smatch m;
     // Each match is only a place to look: the next begins one character on, since a match that
     // began inside a number or in a garbled date may hide the one asked for.
     for (auto from = text.cbegin(); std::regex_search(from, text.cend(), m, kLoose); from = m[0].first + 1) {
         if (afterDigit(text, m[0].first)) continue;
-        const auto& number = m[2].matched ? m[2] : m[3].matched ? m[3] : m[4];
+        const auto& number = m[2].matched ? m[2] : m[3].matched ? m[3] : m[4].matched ? m[4] : m[5];
         if (std::stoi(m[1].str()) == static_cast<int>(static_cast<unsigned>(date.day())) &&
-            std::stoi(m[6].str()) == static_cast<int>(date.year()) &&
+            std::stoi(m[7].str()) == static_cast<int>(date.year()) &&
             (!number.matched || monthNumberNearly(number.str(), month)) &&
-            monthNearly(m[5].str(), kMonthNames[month - 1]))
+            monthNearly(m[6].str(), kMonthNames[month - 1]))
             return true;
     }
     return false;
