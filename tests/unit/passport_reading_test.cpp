@@ -240,6 +240,12 @@ INSTANTIATE_TEST_SUITE_P(
         ReadingRow{"TheIssueReadAgainOneDigitOffIsNoRivalOfIt",
                    "25 OCT 1995\n08 APR 2020\n09 APR 2020\n07 APR 2030\n" + kChn1 + "\n" + kChn2, true,
                    with(kChnProven, {{"dateOfIssue", {"2020-04-08", Printed}}})},
+        // The same where the issue itself is read with a letter of its month wrong.
+        ReadingRow{"ANearlyReadIssueReadAgainOneDigitOffIsNoRivalOfIt",
+                   "25 OCT 1995\n07 APX 2020\n17 APR 2020\n07 APR 2030\n" + kChn1 + "\n" + kChn2, true,
+                   with(kChnProven, {{"dateOfIssue", {"2020-04-07", Printed}}})},
+        ReadingRow{"ADateTwoDigitsOffANearlyReadIssueIsARival",
+                   "25 OCT 1995\n07 APX 2020\n19 APR 2020\n07 APR 2030\n" + kChn1 + "\n" + kChn2, true, kChnProven},
         ReadingRow{"ADateTwoDigitsOffTheIssueIsARival",
                    "25 OCT 1995\n08 APR 2020\n19 APR 2020\n07 APR 2030\n" + kChn1 + "\n" + kChn2, true, kChnProven},
         ReadingRow{"AnUnlabelledDateAfterTodayIsNotFound", "08 APR 2027\n" + kChn1 + "\n" + kChn2, true, kChnProven},

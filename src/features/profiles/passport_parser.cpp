@@ -513,27 +513,30 @@ std::string issueBeforeExpiry(const std::string& joined, const std::string& birt
         if (beforeExpiry(d)) issues.push_back(d);
         else if (!misreadOf(d, birth) && !misreadOf(d, expiry) && possible(parse(d))) unexplained.push_back(d);
     }
-    // The issue's date read a second time with one digit wrong ("1110 /OCT" for "01 10 /OCT") is
-    // no rival of it.
-    if (issues.size() == 1)
-        std::erase_if(unexplained, [&](const std::string& d) { return misreadOf(d, issues.front()); });
-    if (!unexplained.empty() || issues.size() > 1) return {};
-    if (issues.size() == 1) return issues.front();
+    if (issues.size() > 1) return {};
     // No other date read whole: the one date whole years before the expiry (or the day after
     // that) printed with its day and year exact and at most one letter of its month misread.
-    std::string found;
-    // Where the page prints the expiry a day late too ("22 DEC 2028" for 21 DEC 2028), its reading
-    // adds one to days: a day after the anniversary is as likely the anniversary misread.
-    const bool daysReadLate = printsNearly(joined, year_month_day{sys_days(until) + days(1)});
-    for (int span : kValidYears)
-        for (int dayAfter = 0; dayAfter <= (daysReadLate ? 0 : 1); ++dayAfter) {
-            const auto start = sys_days(until) + days(dayAfter);
-            const year_month_day shifted{start};
-            const year_month_day issued{shifted.year() - years(span), shifted.month(), shifted.day()};
-            if (!possible(issued) || !printsNearly(joined, issued)) continue;
-            if (!found.empty() && found != isoDate(issued)) return {};
-            found = isoDate(issued);
-        }
+    auto printedNearly = [&]() -> std::string {
+        std::string found;
+        // Where the page prints the expiry a day late too ("22 DEC 2028" for 21 DEC 2028), its
+        // reading adds one to days: a day after the anniversary is as likely the anniversary misread.
+        const bool daysReadLate = printsNearly(joined, year_month_day{sys_days(until) + days(1)});
+        for (int span : kValidYears)
+            for (int dayAfter = 0; dayAfter <= (daysReadLate ? 0 : 1); ++dayAfter) {
+                const auto start = sys_days(until) + days(dayAfter);
+                const year_month_day shifted{start};
+                const year_month_day issued{shifted.year() - years(span), shifted.month(), shifted.day()};
+                if (!possible(issued) || !printsNearly(joined, issued)) continue;
+                if (!found.empty() && found != isoDate(issued)) return {};
+                found = isoDate(issued);
+            }
+        return found;
+    };
+    const auto found = issues.empty() ? printedNearly() : issues.front();
+    // The issue's date read a second time with one digit wrong ("1110 /OCT" for "01 10 /OCT",
+    // "1L7JUN2016" for 17JUN2016) is no rival of it.
+    if (found.empty() || std::ranges::any_of(unexplained, [&](const std::string& d) { return !misreadOf(d, found); }))
+        return {};
     return found;
 }
 
