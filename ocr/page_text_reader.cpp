@@ -15,6 +15,10 @@ namespace {
 // the O it chose, where an unrelated shape scores under 10.
 constexpr float kPlausible = 20.0f;
 
+// The height a printed line's glyphs are brought to before it is read alone: 30 to 40 px read
+// the same dates of 400 noisy photos, 55 px fewer.
+constexpr float kLineHeight = 40.0f;
+
 // The one-byte characters (letters and digits are all the zone compares) that Tesseract found
 // plausible at the iterator's symbol, the chosen one among them.
 std::string rivals(const tesseract::ResultIterator& at) {
@@ -50,7 +54,9 @@ PageTextReader::~PageTextReader() = default;
 std::vector<PageLine> PageTextReader::read(Pix* page, const LineBox& region, const std::vector<LineBox>& skip,
                                            Layout layout) {
     auto& api = *api_;
-    api.SetPageSegMode(layout == Layout::OneBlock ? tesseract::PSM_SINGLE_BLOCK : tesseract::PSM_AUTO);
+    api.SetPageSegMode(layout == Layout::OneBlock  ? tesseract::PSM_SINGLE_BLOCK
+                       : layout == Layout::OneLine ? tesseract::PSM_SINGLE_LINE
+                                                   : tesseract::PSM_AUTO);
     api.SetImage(page);
     api.SetSourceResolution(300);
     if (region.w > 0 && region.h > 0) api.SetRectangle(region.x, region.y, region.w, region.h);
@@ -87,6 +93,20 @@ std::vector<PageLine> PageTextReader::read(Pix* page, const LineBox& region, con
     } while (it->Next(tesseract::RIL_SYMBOL));
     endLine();
     return lines;
+}
+
+PageLine PageTextReader::readLine(Pix* page, const LineBox& line) {
+    // Some margin, as around the zone line; a line Tesseract reads as one has no layout to lose.
+    BOX* box =
+        boxCreate(std::max(0, line.x - line.h), std::max(0, line.y - line.h / 2), line.w + 2 * line.h, 2 * line.h);
+    PixPtr crop(pixClipRectangle(page, box, nullptr));
+    boxDestroy(&box);
+    if (!crop) return {};
+    const float scale = std::clamp(kLineHeight / static_cast<float>(line.h), 1.0f, 6.0f);
+    PixPtr big(scale > 1.0f ? pixScaleGrayLI(crop.get(), scale, scale) : pixClone(crop.get()));
+    if (!big) return {};
+    auto lines = read(big.get(), {}, {}, Layout::OneLine);
+    return lines.empty() ? PageLine{} : std::move(lines.front());
 }
 
 PageWord readZoneLine(Pix* image, const LineBox& line) {

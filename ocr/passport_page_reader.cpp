@@ -4,6 +4,7 @@
 #include "mrz_doubt.h"
 #include "page_preparer.h"
 #include "page_text_reader.h"
+#include "printed_lines.h"
 
 #include <algorithm>
 #include <regex>
@@ -425,6 +426,14 @@ std::vector<std::string> readPassportPage(const LoadedImage& image, const GlyphM
         if (proven && wholeDates(found) < 3 && paperGrain(page) >= kGrainy)
             if (PixPtr smoothed(pixBlockconv(page, 1, 1)); smoothed)
                 keepAside(printedOnly(reader.read(smoothed.get(), region, skip)));
+        // Still short: on a noisy photo the layout analysis may have found no line at all, or
+        // cut the ones it found from their dates. Each line its ink shows, read alone.
+        if (proven && wholeDates(found) < 3) {
+            std::vector<PageLine> each;
+            for (const auto& line : printedLines(page, region, best->line1.h))
+                if (auto read = reader.readLine(page, line); !read.text.empty()) each.push_back(std::move(read));
+            keepAside(printedOnly(std::move(each)));
+        }
         for (auto& l : found) {
             lines.push_back(std::move(l.text));
             words.insert(words.end(), l.words.begin(), l.words.end());
