@@ -79,8 +79,9 @@ TEST_F(PelmoraOcr, ReadsTheMrzOfAPhotographedPageExactly) {
     // moved a glyph or two; a dim, noisy photo whose glyphs match no sharp prototype well; a
     // noisy photo with specks before line 1, whose grid began four glyphs early (P<KJP<VNM); and
     // a noisy photo whose two H's the sharp prototypes leave in doubt and the blurred ones read
-    // clearly (Z?ANG, JO?N), which the printed page does not settle; and one so noisy that no
-    // zone shows until the photo is smoothed.
+    // clearly (Z?ANG, JO?N), which the printed page does not settle; one so noisy that no
+    // zone shows until the photo is smoothed; and a noisy one whose Z and X each prototype set
+    // reads alike, the sharp ones with a close runner-up (CRU?, ?IAO).
     for (const auto& row : {Row{"good-page.jpg", "good-page.json"}, Row{"good-page.heic", "good-page.json"},
                             Row{"photo-at-an-angle.jpg", "photo-at-an-angle.json"},
                             Row{"photo-in-dim-light.jpg", "photo-in-dim-light.json"},
@@ -112,7 +113,9 @@ TEST_F(PelmoraOcr, ReadsTheMrzOfAPhotographedPageExactly) {
                             Row{"noisy-photo-whose-doubted-hs-the-other-prototypes-read-clearly.jpg",
                                 "noisy-photo-whose-doubted-hs-the-other-prototypes-read-clearly.json"},
                             Row{"noisy-photo-whose-zone-only-a-smoothed-copy-shows.jpg",
-                                "noisy-photo-whose-zone-only-a-smoothed-copy-shows.json"}}) {
+                                "noisy-photo-whose-zone-only-a-smoothed-copy-shows.json"},
+                            Row{"noisy-photo-whose-doubted-letters-both-prototype-sets-read-alike.jpg",
+                                "noisy-photo-whose-doubted-letters-both-prototype-sets-read-alike.json"}}) {
         SCOPED_TRACE(row.image);
         auto want = nlohmann::json::parse(test::readFixture(std::string("passports/") + row.truth));
         auto r = recognise(fixture(row.image));
