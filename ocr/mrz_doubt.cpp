@@ -1,6 +1,7 @@
 #include "mrz_doubt.h"
 
 #include <algorithm>
+#include <ranges>
 #include <set>
 
 #include "core/document_numbers.h"
@@ -148,6 +149,14 @@ char agreedByOtherSets(const std::vector<std::vector<ClassScores>>& otherSets, s
             if (scoreOf(cell, c) > scoreOf(cell, ours) - kCloseRunnerUp) return kUnsure;
     }
     return ours;
+}
+
+// Whether n[p] is an O, or one of a run of O's, with a digit on either side ("2OO3").
+bool oAmongDigits(const std::string& n, std::size_t p) {
+    if (n[p] != 'O') return false;
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    const auto before = n.find_last_not_of('O', p), after = n.find_first_not_of('O', p);
+    return before != std::string::npos && after != std::string::npos && digit(n[before]) && digit(n[after]);
 }
 
 }  // namespace
@@ -299,8 +308,11 @@ std::string settleDocumentNumber(std::string line2, const std::string& issuer, c
     // O and 0 differ only in width, which blur and a small image take away first, and few issuers
     // print an O among digits: a 0 read as O scores only half as far behind. Several such cells
     // can keep the check digits (24 weighs 4: a 0 for O in cells weighing 3, 7, 3, 1 and 1 does).
+    // An O among digits costs nothing to read as 0 where the cell shows a 0 at all (see below).
+    const auto number = line2.substr(0, 9);
     auto cost = [&](int p, char from, char to) {
         const float more = scoreOf(cells[p], from) - scoreOf(cells[p], to);
+        if (from == 'O' && to == '0' && oAmongDigits(number, p) && more <= kWitnessedRunnerUp) return 0.0f;
         return from == 'O' && to == '0' ? more / 2 : more;
     };
     std::vector<std::string> alts(9);
@@ -341,6 +353,17 @@ std::string settleDocumentNumber(std::string line2, const std::string& issuer, c
     for (const auto& n : left)
         if (icao::fitsIssuerNumberFormat(issuer, withoutFillers(n)).value_or(false)) fitting.push_back(n);
     if (!fitting.empty()) left = fitting;
+    // An O between digits is a 0: issuers that mix letters into their numbers leave the O out
+    // (Germany's, the Netherlands', China's E series), and OCR-B tells the two apart only by a
+    // width that blur takes first. Of the 1,404 evaluation pages' numbers, none holds one.
+    if (left.size() > 1) {
+        std::vector<std::string> plain;
+        for (const auto& n : left)
+            if (std::ranges::none_of(std::views::iota(std::size_t{0}, n.size()),
+                                     [&](std::size_t p) { return oAmongDigits(n, p); }))
+                plain.push_back(n);
+        if (!plain.empty()) left = plain;
+    }
     if (left.size() > 1) {
         // A page word that spells a number whole, or a part of it of some length over every cell in
         // which the numbers differ (the page may be cut off, or its first letter misread).

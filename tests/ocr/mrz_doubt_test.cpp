@@ -428,6 +428,8 @@ TEST_P(SettleDocumentNumber, ChoosesOnlyWhatTheFormOrThePageProves) {
 const std::string kOo = "OO70070071HRV8212258F1407019<<<<<<<<<<<<<<06";
 const std::string kZeros = "0070070071HRV8212258F1407019<<<<<<<<<<<<<<06";
 const std::vector<Rival> kZerosClose = {{0, '0', 0.02f}, {1, '0', 0.01f}};
+// The same between digits (cells 3 and 4).
+const std::string kOoAmongDigits = "007OO70071HRV8212258F1407019<<<<<<<<<<<<<<06";
 const std::string kRepaired = "C766A4A007GBR5111224M3207084<<<<<<<<<<<<<<02";
 
 INSTANTIATE_TEST_SUITE_P(
@@ -466,6 +468,26 @@ INSTANTIATE_TEST_SUITE_P(
                   {},
                   "??70070071HRV8212258F1407019<<<<<<<<<<<<<<06"},
         NumberRow{"ARunnerUpFurtherOffIsNoDoubt", kOo, "UTO", {{0, '0', 0.08f}, {1, '0', 0.07f}}, {}, kOo},
+        // No issuer's form puts an O among digits: that number is the one with 0s, and the 0s
+        // need only stand out of the cells at all.
+        NumberRow{"OsAmongDigitsAreTheZerosThatPassAsWell",
+                  kOoAmongDigits,
+                  "UTO",
+                  {{3, '0', 0.02f}, {4, '0', 0.01f}},
+                  {},
+                  kZeros},
+        NumberRow{"ZerosFurtherBehindOsAmongDigitsAreThemStill",
+                  kOoAmongDigits,
+                  "UTO",
+                  {{3, '0', 0.06f}, {4, '0', 0.07f}},
+                  {},
+                  kZeros},
+        NumberRow{"ZerosFarBehindOsAmongDigitsAreNoDoubt",
+                  kOoAmongDigits,
+                  "UTO",
+                  {{3, '0', 0.12f}, {4, '0', 0.12f}},
+                  {},
+                  kOoAmongDigits},
         // Each close, but the other number as a whole scores clearly lower.
         NumberRow{"RunnersUpThatTogetherFallBehindAreNoDoubt",
                   kZeros,

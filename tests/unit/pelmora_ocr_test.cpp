@@ -81,7 +81,8 @@ TEST_F(PelmoraOcr, ReadsTheMrzOfAPhotographedPageExactly) {
     // a noisy photo whose two H's the sharp prototypes leave in doubt and the blurred ones read
     // clearly (Z?ANG, JO?N), which the printed page does not settle; one so noisy that no
     // zone shows until the photo is smoothed; and a noisy one whose Z and X each prototype set
-    // reads alike, the sharp ones with a close runner-up (CRU?, ?IAO).
+    // reads alike, the sharp ones with a close runner-up (CRU?, ?IAO); and a noisy one whose
+    // number's two 0s read as O (QP2OO2257), which the check digits pass as well.
     for (const auto& row : {Row{"good-page.jpg", "good-page.json"}, Row{"good-page.heic", "good-page.json"},
                             Row{"photo-at-an-angle.jpg", "photo-at-an-angle.json"},
                             Row{"photo-in-dim-light.jpg", "photo-in-dim-light.json"},
@@ -115,7 +116,9 @@ TEST_F(PelmoraOcr, ReadsTheMrzOfAPhotographedPageExactly) {
                             Row{"noisy-photo-whose-zone-only-a-smoothed-copy-shows.jpg",
                                 "noisy-photo-whose-zone-only-a-smoothed-copy-shows.json"},
                             Row{"noisy-photo-whose-doubted-letters-both-prototype-sets-read-alike.jpg",
-                                "noisy-photo-whose-doubted-letters-both-prototype-sets-read-alike.json"}}) {
+                                "noisy-photo-whose-doubted-letters-both-prototype-sets-read-alike.json"},
+                            Row{"noisy-photo-whose-number-reads-os-among-digits.jpg",
+                                "noisy-photo-whose-number-reads-os-among-digits.json"}}) {
         SCOPED_TRACE(row.image);
         auto want = nlohmann::json::parse(test::readFixture(std::string("passports/") + row.truth));
         auto r = recognise(fixture(row.image));
