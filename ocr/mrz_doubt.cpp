@@ -151,6 +151,20 @@ char agreedByOtherSets(const std::vector<std::vector<ClassScores>>& otherSets, s
     return ours;
 }
 
+// The H or N that the other sets clearly read a cell as where ours is an M, however clear it
+// stands here, short of twice what blur makes of an H or N: on 1,404 evaluation pages the H's
+// and N's so read stood at most 0.14 behind the M, and the one true M's H 0.21 (TOMASZ read
+// TOHASZ).
+std::string witnessedIntoM(const ClassScores& cell, char chosen, const std::vector<std::vector<ClassScores>>& otherSets,
+                           std::size_t j) {
+    std::string out;
+    if (chosen != 'M') return out;
+    for (char c : {'H', 'N'})
+        if (scoreOf(cell, 'M') - scoreOf(cell, c) < 2 * kBlurredIntoM && blurWitness(otherSets, j, {'M', c}) == c)
+            out.push_back(c);
+    return out;
+}
+
 // Whether n[p] is an O, or one of a run of O's, with a digit on either side ("2OO3").
 bool oAmongDigits(const std::string& n, std::size_t p) {
     if (n[p] != 'O') return false;
@@ -162,7 +176,8 @@ bool oAmongDigits(const std::string& n, std::size_t p) {
 }  // namespace
 
 std::string settleStateCode(std::string line, std::size_t at, const std::vector<ClassScores>& cells,
-                            const std::vector<std::string>& witnesses) {
+                            const std::vector<std::string>& witnesses,
+                            const std::vector<std::vector<ClassScores>>& otherSets) {
     if (line.size() != 44 || cells.size() != 44 || at + 3 > line.size()) return line;
     std::set<std::string> known;
     std::string work = line.substr(at, 3);
@@ -170,14 +185,20 @@ std::string settleStateCode(std::string line, std::size_t at, const std::vector<
         if (icao::byCode(work)) known.insert(work);
         for (std::size_t k = from; k < 3; ++k) {
             const char kept = work[k];
-            // An M that blur may have made of an H or an N is a doubt of its own.
-            const std::string blurred = blurredIntoM(cells[at + k], kept);
+            // An M that blur may have made of an H or an N is a doubt of its own, and so is one
+            // the other sets read clearly as H or N; a runner-up they read our glyph clearly
+            // ahead of is none.
+            std::string blurred = blurredIntoM(cells[at + k], kept);
+            for (char c : witnessedIntoM(cells[at + k], kept, otherSets, at + k))
+                if (blurred.find(c) == std::string::npos) blurred.push_back(c);
             for (char c : blurred) {
                 work[k] = c;
                 self(self, k + 1, deficit);
             }
             for (char c : runnersUp(cells[at + k], kept, [](char g) { return isLetter(g) || g == '<'; })) {
-                if (blurred.find(c) != std::string::npos) continue;
+                if (blurred.find(c) != std::string::npos ||
+                    agreedByOtherSets(otherSets, at + k, kept, std::string(1, c)) == kept)
+                    continue;
                 float more = scoreOf(cells[at + k], kept) - scoreOf(cells[at + k], c);
                 if (deficit + more > kCloseRunnerUp) continue;
                 work[k] = c;
@@ -230,14 +251,9 @@ std::string settleNames(std::string line1, const std::vector<ClassScores>& cells
         } else {
             for (char c : blurredIntoM(cells[i], line1[i]))
                 if (doubts[i].find(c) == std::string::npos) doubts[i].push_back(c);
-            // An M that the other sets read clearly as H or N, however clear it stands here, short of
-            // twice what blur makes of an H or N: on 1,404 evaluation pages the H's and N's so read
-            // stood at most 0.14 behind the M, and the one true M's H 0.21 (TOMASZ read TOHASZ).
-            if (line1[i] == 'M')
-                for (char c : {'H', 'N'})
-                    if (scoreOf(cells[i], 'M') - scoreOf(cells[i], c) < 2 * kBlurredIntoM &&
-                        blurWitness(otherSets, i, {'M', c}) == c && doubts[i].find(c) == std::string::npos)
-                        doubts[i].push_back(c);
+            // An M that the other sets read clearly as H or N, however clear it stands here.
+            for (char c : witnessedIntoM(cells[i], line1[i], otherSets, i))
+                if (doubts[i].find(c) == std::string::npos) doubts[i].push_back(c);
         }
     }
 

@@ -19,8 +19,10 @@ inline constexpr char kUnsure = '?';
 // which they differ are kUnsure. `witnesses`: codes that something besides the cells names (the
 // issuer, for the holder's nationality; a printed nationality word): where the glyphs and their
 // close runners-up make no known code, the one witness the cells can also be read as.
+// `otherSets`: the line's cells as the glyph model's other prototype sets score them.
 std::string settleStateCode(std::string line, std::size_t at, const std::vector<ClassScores>& cells,
-                            const std::vector<std::string>& witnesses = {});
+                            const std::vector<std::string>& witnesses = {},
+                            const std::vector<std::vector<ClassScores>>& otherSets = {});
 
 // `line1` as chosen from `cells`; `words`: the printed page's words as read; `zoneReadings`:
 // other readings of line 1 itself, character for character but not cell for cell; `otherSets`:

@@ -169,11 +169,11 @@ void readPair(Pix* image, const LineBox& l1, const LineBox& l2, const GlyphModel
                 from1 = from;
             }
         }
-    auto keep = [&](std::optional<MrzFind>& into, MrzReading r, std::vector<ClassScores> cells2) {
+    auto keep = [&](std::optional<MrzFind>& into, MrzReading r, std::vector<ClassScores> cells2, int from2) {
         into = MrzFind{.reading = std::move(r), .line1 = l1, .line2 = l2, .cells1 = *top,
                        .cells2 = std::move(cells2), .ink1 = ink1,
                        .cutFrom = std::shared_ptr<Pix>(pixClone(image), PixDeleter{}), .cutLine1 = l1,
-                       .set = set, .from1 = from1};
+                       .cutLine2 = l2, .set = set, .from1 = from1, .from2 = from2};
     };
     // Line 2's grid too may have begun a glyph or two off, after specks before the line or
     // past its faint first glyphs. Moved so, junk can pass five checks with one repair:
@@ -184,9 +184,9 @@ void readPair(Pix* image, const LineBox& l1, const LineBox& l2, const GlyphModel
             if (!shifted) continue;
             auto other = repairTd3(*top, *shifted);
             if (other.checksPassed == 5 && other.repairs == 0 && (!moved || better(other, moved->reading)))
-                keep(moved, std::move(other), std::move(*shifted));
+                keep(moved, std::move(other), std::move(*shifted), from);
         }
-    if (!found || better(reading, found->reading)) keep(found, std::move(reading), std::move(*bottom));
+    if (!found || better(reading, found->reading)) keep(found, std::move(reading), std::move(*bottom), 0);
 }
 
 // The best reading of up to `maxPairs` stacked line pairs of `image`, whose rowInk is `rows`;
@@ -213,12 +213,14 @@ std::optional<MrzFind> readPairs(Pix* image, Pix* rows, const GlyphModel& model,
     return found;
 }
 
-// Line 1's cells as the model's prototype sets other than the one that read the zone score them.
-std::vector<std::vector<ClassScores>> line1ByOtherSets(const MrzFind& zone, const GlyphModel& model) {
+// A line's cells (line 1 or 2) as the model's prototype sets other than the one that read the
+// zone score them.
+std::vector<std::vector<ClassScores>> lineByOtherSets(const MrzFind& zone, int line, const GlyphModel& model) {
     std::vector<std::vector<ClassScores>> out;
     for (int set = 0; set < model.sets() && zone.cutFrom; ++set)
         if (set != zone.set)
-            if (auto cells = classifyLine(zone.cutFrom.get(), zone.cutLine1, model, set, zone.from1,
+            if (auto cells = classifyLine(zone.cutFrom.get(), line == 1 ? zone.cutLine1 : zone.cutLine2, model, set,
+                                          line == 1 ? zone.from1 : zone.from2,
                                           zone.underGlare ? Glare::Likely : Glare::No))
                 out.push_back(std::move(*cells));
     return out;
@@ -448,8 +450,8 @@ std::vector<std::string> readPassportPage(const LoadedImage& image, const GlyphM
         read({}, {});
     }
     if (haveMrz) {
-        auto line1 = settleStateCode(best->reading.line1, 2, best->cells1);
-        const auto otherSets = line1ByOtherSets(*best, model);
+        const auto otherSets = lineByOtherSets(*best, 1, model);
+        auto line1 = settleStateCode(best->reading.line1, 2, best->cells1, {}, otherSets);
         auto names = settleNames(line1, best->cells1, words, {}, otherSets);
         // Names the printed page left in doubt: Tesseract's reading of the zone line is a second opinion.
         if (names.find(kUnsure, 5) != std::string::npos && best->cutFrom) {
@@ -460,7 +462,8 @@ std::vector<std::string> readPassportPage(const LoadedImage& image, const GlyphM
         }
         line1 = best->underGlare ? paleLettersInDoubt(names, best->ink1) : names;
         line1 = namesOfAPoorLineInDoubt(line1, best->cells1, best->cells2);
-        auto line2 = settleStateCode(best->reading.line2, 10, best->cells2, nationalityWitnesses(line1, words));
+        auto line2 = settleStateCode(best->reading.line2, 10, best->cells2, nationalityWitnesses(line1, words),
+                                     lineByOtherSets(*best, 2, model));
         if (best->reading.checksPassed == 5) {
             line2 = settleDocumentNumber(line2, line1.substr(2, 3), best->cells2, words);
             if (const auto* country = icao::byCode(line2.substr(10, 3)))

@@ -19,10 +19,10 @@ struct MrzFind {
     std::vector<float> ink1;                  // each line-1 cell's darkest ink, as cut
     int orientation = 0;                      // index into the candidate pages
     std::shared_ptr<Pix> cutFrom;             // the image the cells were cut from (a rectified band, or the page)
-    LineBox cutLine1;                         // line 1 on it
+    LineBox cutLine1, cutLine2;               // the lines on it
     bool underGlare = false;                  // read only with pieces of broken glyphs left out
     int set = 0;                              // the glyph model's prototype set that read it
-    int from1 = 0;                            // the cell line 1's grid began at, on cutLine1
+    int from1 = 0, from2 = 0;                 // the cell each line's grid began at, on cutLine1 and 2
 };
 
 // The best MRZ on `page`, if any: every stacked pair of long lines is read and the one with

@@ -38,6 +38,8 @@ struct CodeRow {
     std::vector<Rival> rivals;
     std::string expected;
     std::vector<std::string> witnesses = {};
+    std::string otherSet = "";  // the line as another prototype set reads it, where one does
+    std::vector<Rival> otherRivals = {};
 };
 
 void PrintTo(const CodeRow& r, std::ostream* os) { *os << r.name; }
@@ -46,7 +48,9 @@ class SettleStateCode : public testing::TestWithParam<CodeRow> {};
 
 TEST_P(SettleStateCode, KeepsToCodesIcaoKnows) {
     const auto& row = GetParam();
-    EXPECT_EQ(settleStateCode(row.line, row.at, scores(row.line, row.rivals), row.witnesses), row.expected);
+    std::vector<std::vector<ClassScores>> otherSets;
+    if (!row.otherSet.empty()) otherSets.push_back(scores(row.otherSet, row.otherRivals));
+    EXPECT_EQ(settleStateCode(row.line, row.at, scores(row.line, row.rivals), row.witnesses, otherSets), row.expected);
 }
 
 const std::string kGbr1 = "P<GBRUNITED<KINGDOM<TWENTY<SIX<<JODIE<PIPPA<";
@@ -104,6 +108,27 @@ INSTANTIATE_TEST_SUITE_P(Codes, SettleStateCode,
                                                  {{12, 'N', 0.08f}},
                                                  kChl2,
                                                  {"CHN"}},
+                                         // Another prototype set's clear H and N, where ours are Ms
+                                         // not far enough ahead for blur alone to explain.
+                                         CodeRow{.name = "AnotherSetsClearHAndNAreDoubtsOfTheMs",
+                                                 .line = kCmm2,
+                                                 .at = 10,
+                                                 .rivals = {{11, 'H', 0.12f}, {12, 'N', 0.15f}},
+                                                 .expected = kChn2,
+                                                 .otherSet = kChn2},
+                                         CodeRow{.name = "AnotherSetsClearAgreementLeavesNoRivalCode",
+                                                 .line = "P<AUSCITIZEN<<JANE<<<<<<<<<<<<<<<<<<<<<<<<<<",
+                                                 .at = 2,
+                                                 .rivals = {{4, 'T', 0.02f}},
+                                                 .expected = "P<AUSCITIZEN<<JANE<<<<<<<<<<<<<<<<<<<<<<<<<<",
+                                                 .otherSet = "P<AUSCITIZEN<<JANE<<<<<<<<<<<<<<<<<<<<<<<<<<"},
+                                         CodeRow{.name = "AnotherSetsAgreementNotClearLeavesTheRival",
+                                                 .line = "P<AUSCITIZEN<<JANE<<<<<<<<<<<<<<<<<<<<<<<<<<",
+                                                 .at = 2,
+                                                 .rivals = {{4, 'T', 0.02f}},
+                                                 .expected = "P<AU?CITIZEN<<JANE<<<<<<<<<<<<<<<<<<<<<<<<<<",
+                                                 .otherSet = "P<AUSCITIZEN<<JANE<<<<<<<<<<<<<<<<<<<<<<<<<<",
+                                                 .otherRivals = {{4, 'T', 0.03f}}},
                                          CodeRow{"TwoReadableWitnessesSettleNothing",
                                                  "0070070071GBQ8212258F1407019<<<<<<<<<<<<<<06",
                                                  10,

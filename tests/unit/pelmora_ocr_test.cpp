@@ -82,7 +82,9 @@ TEST_F(PelmoraOcr, ReadsTheMrzOfAPhotographedPageExactly) {
     // clearly (Z?ANG, JO?N), which the printed page does not settle; one so noisy that no
     // zone shows until the photo is smoothed; and a noisy one whose Z and X each prototype set
     // reads alike, the sharp ones with a close runner-up (CRU?, ?IAO); and a noisy one whose
-    // number's two 0s read as O (QP2OO2257), which the check digits pass as well.
+    // number's two 0s read as O (QP2OO2257), which the check digits pass as well; and a noisy one
+    // whose issuer and nationality read TMA, their H matching M, which the blurred prototypes
+    // read clearly as H.
     for (const auto& row : {Row{"good-page.jpg", "good-page.json"}, Row{"good-page.heic", "good-page.json"},
                             Row{"photo-at-an-angle.jpg", "photo-at-an-angle.json"},
                             Row{"photo-in-dim-light.jpg", "photo-in-dim-light.json"},
@@ -118,7 +120,9 @@ TEST_F(PelmoraOcr, ReadsTheMrzOfAPhotographedPageExactly) {
                             Row{"noisy-photo-whose-doubted-letters-both-prototype-sets-read-alike.jpg",
                                 "noisy-photo-whose-doubted-letters-both-prototype-sets-read-alike.json"},
                             Row{"noisy-photo-whose-number-reads-os-among-digits.jpg",
-                                "noisy-photo-whose-number-reads-os-among-digits.json"}}) {
+                                "noisy-photo-whose-number-reads-os-among-digits.json"},
+                            Row{"noisy-photo-whose-state-codes-read-tma-for-tha.jpg",
+                                "noisy-photo-whose-state-codes-read-tma-for-tha.json"}}) {
         SCOPED_TRACE(row.image);
         auto want = nlohmann::json::parse(test::readFixture(std::string("passports/") + row.truth));
         auto r = recognise(fixture(row.image));
