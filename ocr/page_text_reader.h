@@ -21,7 +21,8 @@ struct PageLine {
 };
 
 // How Tesseract finds the lines: by its own layout analysis, or taking the region as one block
-// of text (where speckle of a dark photo made the analysis see a picture and no text).
+// of text (where speckle of a dark photo made the analysis see a picture and no text), or as one
+// line found by other means.
 enum class Layout { Found, OneBlock, OneLine };
 
 // Whether each character read comes with the others Tesseract found plausible there
@@ -41,9 +42,6 @@ public:
     // leaving out lines that lie on any of `skip`.
     std::vector<PageLine> read(Pix* page, const LineBox& region, const std::vector<LineBox>& skip,
                                Layout layout = Layout::Found);
-
-    // The one text line in `line` of `page`, its glyphs brought to the height Tesseract reads best.
-    PageLine readLine(Pix* page, const LineBox& line, float height);
 
     // The one text line in `line` of `page` (glyphs as tall as the box), its glyphs brought to
     // the height Tesseract reads best.

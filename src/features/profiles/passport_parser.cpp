@@ -453,8 +453,8 @@ bool printsNearly(const std::string& text, std::chrono::year_month_day date) {
     // where its "月" came out as letters ("18 6A AUN 2016"); the "/" may run into the month's
     // first letter ("27 3A4 AMAR 2016").
     static const std::regex kLoose(
-        "(\\d{2})(?:\\s*(\\d{1,2})\\s*\\S{0,2}\\s*[/|IJ(\\[]|\\s*(\\d{1,2})\\s*[^\\s\\d]\\S?\\s+|(1[0-2])\\s+|\\s+(\\d{1,2})\\s+)?"
-        "\\s*\\S??(\\S{2,3})[.,]?\\s*(\\d{4})(?![0-9])");
+        "(\\d{2})(?:\\s*(\\d{1,2})\\s*\\S{0,2}\\s*[/|IJ(\\[]|\\s*(\\d{1,2})\\s*[^\\s\\d]\\S?\\s+|(1[0-2])\\s+|"
+        "\\s+(\\d{1,2})\\s+)?\\s*\\S??(\\S{2,3})[.,]?\\s*(\\d{4})(?![0-9])");
     const auto month = static_cast<unsigned>(date.month());
     std::smatch m;
     // Each match is only a place to look: the next begins one character on, since a match that
@@ -514,7 +514,7 @@ std::string issueBeforeExpiry(const std::string& joined, const std::string& birt
         else if (!misreadOf(d, birth) && !misreadOf(d, expiry) && possible(parse(d))) unexplained.push_back(d);
     }
     if (issues.size() > 1) return {};
-    // No other date read whole: the one date whole years before the expiry (or the day after
+    // No date of issue read whole: the one date whole years before the expiry (or the day after
     // that) printed with its day and year exact and at most one letter of its month misread.
     auto printedNearly = [&]() -> std::string {
         std::string found;
