@@ -68,10 +68,9 @@ bool blurredN(const ClassScores& cell, char chosen, const std::string& close, Fi
     return close == other && runnersUp(cell, chosen, fits, kWitnessedRunnerUp) == other;
 }
 
-// The H or N that a cell read as `chosen` may be where that is an M: see kBlurredIntoM.
-std::string blurredIntoM(const ClassScores& cell, char chosen) {
-    if (chosen != 'M') return {};
-    return runnersUp(cell, 'M', [](char g) { return g == 'H' || g == 'N'; }, kBlurredIntoM);
+// The glyph `cell` matches best.
+char topGlyph(const ClassScores& cell) {
+    return kMrzAlphabet[static_cast<std::size_t>(std::ranges::max_element(cell) - cell.begin())];
 }
 
 std::string withoutFillers(std::string s) {
@@ -122,7 +121,7 @@ char blurWitness(const std::vector<std::vector<ClassScores>>& otherSets, std::si
     for (const auto& cells : otherSets) {
         if (j >= cells.size()) return kUnsure;
         const auto& cell = cells[j];
-        const char top = kMrzAlphabet[static_cast<std::size_t>(std::ranges::max_element(cell) - cell.begin())];
+        const char top = topGlyph(cell);
         if ((top != 'H' && top != 'N') || inDoubt.find(top) == std::string::npos || (found != kUnsure && found != top))
             return kUnsure;
         for (char c : inDoubt)
@@ -143,25 +142,26 @@ char agreedByOtherSets(const std::vector<std::vector<ClassScores>>& otherSets, s
     for (const auto& cells : otherSets) {
         if (j >= cells.size()) return kUnsure;
         const auto& cell = cells[j];
-        if (kMrzAlphabet[static_cast<std::size_t>(std::ranges::max_element(cell) - cell.begin())] != ours)
-            return kUnsure;
+        if (topGlyph(cell) != ours) return kUnsure;
         for (char c : inDoubt)
             if (scoreOf(cell, c) > scoreOf(cell, ours) - kCloseRunnerUp) return kUnsure;
     }
     return ours;
 }
 
-// The H or N that the other sets clearly read a cell as where ours is an M, however clear it
-// stands here, short of twice what blur makes of an H or N: on 1,404 evaluation pages the H's
-// and N's so read stood at most 0.14 behind the M, and the one true M's H 0.21 (TOMASZ read
-// TOHASZ).
-std::string witnessedIntoM(const ClassScores& cell, char chosen, const std::vector<std::vector<ClassScores>>& otherSets,
-                           std::size_t j) {
+// The H or N that cell j, read as `chosen`, may be where that is an M: one within what blur makes
+// of them (kBlurredIntoM), or one the other sets read clearly, however clear the M stands here,
+// short of twice that. On 1,404 evaluation pages the H's and N's the other sets so read stood at
+// most 0.14 behind the M, and the one true M's H 0.21 (TOMASZ read TOHASZ).
+std::string blurredIntoM(const ClassScores& cell, char chosen, const std::vector<std::vector<ClassScores>>& otherSets,
+                         std::size_t j) {
     std::string out;
     if (chosen != 'M') return out;
-    for (char c : {'H', 'N'})
-        if (scoreOf(cell, 'M') - scoreOf(cell, c) < 2 * kBlurredIntoM && blurWitness(otherSets, j, {'M', c}) == c)
+    for (char c : {'H', 'N'}) {
+        const float behind = scoreOf(cell, 'M') - scoreOf(cell, c);
+        if (behind <= kBlurredIntoM || (behind < 2 * kBlurredIntoM && blurWitness(otherSets, j, {'M', c}) == c))
             out.push_back(c);
+    }
     return out;
 }
 
@@ -185,12 +185,9 @@ std::string settleStateCode(std::string line, std::size_t at, const std::vector<
         if (icao::byCode(work)) known.insert(work);
         for (std::size_t k = from; k < 3; ++k) {
             const char kept = work[k];
-            // An M that blur may have made of an H or an N is a doubt of its own, and so is one
-            // the other sets read clearly as H or N; a runner-up they read our glyph clearly
-            // ahead of is none.
-            std::string blurred = blurredIntoM(cells[at + k], kept);
-            for (char c : witnessedIntoM(cells[at + k], kept, otherSets, at + k))
-                if (blurred.find(c) == std::string::npos) blurred.push_back(c);
+            // An M that blur may have made of an H or an N is a doubt of its own; a runner-up the
+            // other sets read our glyph clearly ahead of is none.
+            const std::string blurred = blurredIntoM(cells[at + k], kept, otherSets, at + k);
             for (char c : blurred) {
                 work[k] = c;
                 self(self, k + 1, deficit);
@@ -249,10 +246,7 @@ std::string settleNames(std::string line1, const std::vector<ClassScores>& cells
             line1[i] = 'N';
             doubts[i].clear();
         } else {
-            for (char c : blurredIntoM(cells[i], line1[i]))
-                if (doubts[i].find(c) == std::string::npos) doubts[i].push_back(c);
-            // An M that the other sets read clearly as H or N, however clear it stands here.
-            for (char c : witnessedIntoM(cells[i], line1[i], otherSets, i))
+            for (char c : blurredIntoM(cells[i], line1[i], otherSets, i))
                 if (doubts[i].find(c) == std::string::npos) doubts[i].push_back(c);
         }
     }

@@ -15,9 +15,22 @@ namespace {
 // the O it chose, where an unrelated shape scores under 10.
 constexpr float kPlausible = 20.0f;
 
-// The height a printed line's glyphs are brought to before it is read alone: 30 to 40 px read
-// the same dates of 400 noisy photos, 55 px fewer.
-constexpr float kLineHeight = 40.0f;
+// The heights a line's glyphs are brought to before it is read alone: for a printed line 30 to
+// 40 px read the same dates of 400 noisy photos, 55 px fewer.
+constexpr float kLineHeight = 40.0f, kZoneLineHeight = 36.0f;
+
+// `line` of `image` with some margin, its glyphs (as tall as the box) brought to `height` where
+// smaller; nothing for an empty box.
+PixPtr lineWithMargin(Pix* image, const LineBox& line, float height) {
+    if (line.w <= 0 || line.h <= 0) return nullptr;
+    BOX* box =
+        boxCreate(std::max(0, line.x - line.h), std::max(0, line.y - line.h / 2), line.w + 2 * line.h, 2 * line.h);
+    PixPtr crop(pixClipRectangle(image, box, nullptr));
+    boxDestroy(&box);
+    if (!crop) return nullptr;
+    const float scale = std::clamp(height / static_cast<float>(line.h), 1.0f, 6.0f);
+    return PixPtr(scale > 1.0f ? pixScaleGrayLI(crop.get(), scale, scale) : pixClone(crop.get()));
+}
 
 // The one-byte characters (letters and digits are all the zone compares) that Tesseract found
 // plausible at the iterator's symbol, the chosen one among them.
@@ -96,14 +109,7 @@ std::vector<PageLine> PageTextReader::read(Pix* page, const LineBox& region, con
 }
 
 PageLine PageTextReader::readLine(Pix* page, const LineBox& line) {
-    // Some margin, as around the zone line; a line Tesseract reads as one has no layout to lose.
-    BOX* box =
-        boxCreate(std::max(0, line.x - line.h), std::max(0, line.y - line.h / 2), line.w + 2 * line.h, 2 * line.h);
-    PixPtr crop(pixClipRectangle(page, box, nullptr));
-    boxDestroy(&box);
-    if (!crop) return {};
-    const float scale = std::clamp(kLineHeight / static_cast<float>(line.h), 1.0f, 6.0f);
-    PixPtr big(scale > 1.0f ? pixScaleGrayLI(crop.get(), scale, scale) : pixClone(crop.get()));
+    PixPtr big = lineWithMargin(page, line, kLineHeight);
     if (!big) return {};
     auto lines = read(big.get(), {}, {}, Layout::OneLine);
     return lines.empty() ? PageLine{} : std::move(lines.front());
@@ -116,16 +122,8 @@ PageWord readZoneLine(Pix* image, const LineBox& line) {
 
 PageWord PageTextReader::readZoneLine(Pix* image, const LineBox& line) {
     PageWord out;
-    if (line.w <= 0 || line.h <= 0) return out;
-    // Some margin, and glyphs brought to the height Tesseract reads best; small zones are why
-    // this runs at all.
-    BOX* box =
-        boxCreate(std::max(0, line.x - line.h), std::max(0, line.y - line.h / 2), line.w + 2 * line.h, 2 * line.h);
-    PixPtr crop(pixClipRectangle(image, box, nullptr));
-    boxDestroy(&box);
-    if (!crop) return out;
-    const float scale = std::clamp(36.0f / static_cast<float>(line.h), 1.0f, 6.0f);
-    PixPtr big(scale > 1.0f ? pixScaleGrayLI(crop.get(), scale, scale) : pixClone(crop.get()));
+    // Small zones are why this runs at all.
+    PixPtr big = lineWithMargin(image, line, kZoneLineHeight);
     if (!big) return out;
 
     auto& api = *api_;
