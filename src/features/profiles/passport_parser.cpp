@@ -437,6 +437,16 @@ bool monthNearly(std::string word, std::string_view month) {
     return wrong <= 1;
 }
 
+// Whether `word`, read where a month stands, is letters that name no month plainly: a
+// misreading too poor to tell which ("04 PUN 2020" for JUL), not another month read whole.
+bool garbledMonth(std::string word) {
+    if (std::ranges::none_of(word, [](char c) { return c >= 'A' && c <= 'Z'; })) return false;
+    for (char& c : word) c = c == '0' ? 'O' : c == '8' ? 'B' : c;
+    // Two letters name a month with one of its letters left out ("UN" for JUN).
+    return std::ranges::none_of(kMonthNames,
+                                [&](const char* name) { return word.size() == 2 ? monthNearly(word, name) : word == name; });
+}
+
 // Whether a month's number as read stands for `month`: it is that number, or one digit of a
 // two-digit one, the other lost ("28 1 MOV" for "28 11 /NOV").
 bool monthNumberNearly(const std::string& number, unsigned month) {
@@ -446,14 +456,15 @@ bool monthNumberNearly(const std::string& number, unsigned month) {
 
 // Whether `text` prints `date` as "DD MON YYYY" with at most one letter of the month misread
 // ("04 JUT 2020", "17}UN2016", "21 EC 2018", "04 JUN. 2020"): the day and the year must be read
-// exactly.
-bool printsNearly(const std::string& text, std::chrono::year_month_day date) {
+// exactly. `loosely`: also with the month garbled past telling ("04 PUN 2020") and the day's 0
+// read as O or @ ("@2 AVG 2023"), Tesseract's usual misreadings of a small blurred date.
+bool printsNearly(const std::string& text, std::chrono::year_month_day date, bool loosely = false) {
     // Also the bilingual form, its month's number glued to the day or not ("2811 /WOV 2024"),
     // without the "/" where that number has two digits ("2811 MOV 2024") or stands apart, or
     // where its "月" came out as letters ("18 6A AUN 2016"); the "/" may run into the month's
     // first letter ("27 3A4 AMAR 2016").
     static const std::regex kLoose(
-        "(\\d{2})(?:\\s*(\\d{1,2})\\s*\\S{0,2}\\s*[/|IJ(\\[]|\\s*(\\d{1,2})\\s*[^\\s\\d]\\S?\\s+|(1[0-2])\\s+|"
+        "(\\d{2}|[O@]\\d)(?:\\s*(\\d{1,2})\\s*\\S{0,2}\\s*[/|IJ(\\[]|\\s*(\\d{1,2})\\s*[^\\s\\d]\\S?\\s+|(1[0-2])\\s+|"
         "\\s+(\\d{1,2})\\s+)?\\s*\\S??(\\S{2,3})[.,]?\\s*(\\d{4})(?![0-9])");
     const auto month = static_cast<unsigned>(date.month());
     std::smatch m;
@@ -462,10 +473,15 @@ bool printsNearly(const std::string& text, std::chrono::year_month_day date) {
     for (auto from = text.cbegin(); std::regex_search(from, text.cend(), m, kLoose); from = m[0].first + 1) {
         if (afterDigit(text, m[0].first)) continue;
         const auto& number = m[2].matched ? m[2] : m[3].matched ? m[3] : m[4].matched ? m[4] : m[5];
-        if (std::stoi(m[1].str()) == static_cast<int>(static_cast<unsigned>(date.day())) &&
+        std::string dayRead = m[1].str();
+        if (!std::isdigit(static_cast<unsigned char>(dayRead[0]))) {
+            if (!loosely) continue;
+            dayRead[0] = '0';
+        }
+        if (std::stoi(dayRead) == static_cast<int>(static_cast<unsigned>(date.day())) &&
             std::stoi(m[7].str()) == static_cast<int>(date.year()) &&
             (!number.matched || monthNumberNearly(number.str(), month)) &&
-            monthNearly(m[6].str(), kMonthNames[month - 1]))
+            (monthNearly(m[6].str(), kMonthNames[month - 1]) || (loosely && garbledMonth(m[6].str()))))
             return true;
     }
     return false;
@@ -526,7 +542,9 @@ std::string issueBeforeExpiry(const std::string& joined, const std::string& birt
                 const auto start = sys_days(until) + days(dayAfter);
                 const year_month_day shifted{start};
                 const year_month_day issued{shifted.year() - years(span), shifted.month(), shifted.day()};
-                if (!possible(issued) || !printsNearly(joined, issued)) continue;
+                // Read loosely only on the anniversary itself: the day after, a guess between two
+                // conventions already, is the anniversary misread as often as not.
+                if (!possible(issued) || !printsNearly(joined, issued, dayAfter == 0)) continue;
                 if (!found.empty() && found != isoDate(issued)) return {};
                 found = isoDate(issued);
             }
