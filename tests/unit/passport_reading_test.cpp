@@ -177,7 +177,7 @@ INSTANTIATE_TEST_SUITE_P(
                    with(kWangProven, {{"dateOfIssue", {"2024-11-28", Printed}}})},
         // "28 11月 /NOV", "07 4月 /APR": the "月" read as digits after the month's number.
         ReadingRow{"AnUnlabelledBilingualDateWhoseMonthSignCameOutAsDigits",
-                   "16 4 /APR 1956\n28 1159 NOV 2024\n2811 /NOV 2034\n" + kWang1 + "\n" + kWang2, true,
+                   "16 4 /APR 1956\n28 1159 MOV 2024\n2811 /NOV 2034\n" + kWang1 + "\n" + kWang2, true,
                    with(kWangProven, {{"dateOfIssue", {"2024-11-28", Printed}}})},
         ReadingRow{"AnUnlabelledBilingualDateOfAOneDigitMonthWhoseSignCameOutAsDigits",
                    "25 OCT 1995\n07 459 APR 2020\n07 APR 2030\n" + kChn1 + "\n" + kChn2, true,
