@@ -285,6 +285,11 @@ INSTANTIATE_TEST_SUITE_P(
         ReadingRow{"UnlabelledIssueOnTheAnniversaryWithItsDayAndMonthGarbled",
                    "25 OCT 1995\n@7 PUN 2020\n07 APR 2030\n" + kChn1 + "\n" + kChn2, true,
                    with(kChnProven, {{"dateOfIssue", {"2020-04-07", Printed}}})},
+        ReadingRow{"UnlabelledIssueOnTheAnniversaryWithTheZeroOfItsDayLost",
+                   "25 OCT 1995\n7 APX 2020\n07 APR 2030\n" + kChn1 + "\n" + kChn2, true,
+                   with(kChnProven, {{"dateOfIssue", {"2020-04-07", Printed}}})},
+        ReadingRow{"ADaysZeroLostOnTheDayAfterIsNotFound",
+                   "25 OCT 1995\n8 APX 2020\n07 APR 2030\n" + kChn1 + "\n" + kChn2, true, kChnProven},
         ReadingRow{"ADaysZeroReadAsOOnTheDayAfterIsNotFound",
                    "25 OCT 1995\nO8 APX 2020\n07 APR 2030\n" + kChn1 + "\n" + kChn2, true, kChnProven},
         // "AY": MAY with its M lost, no garbled APR.

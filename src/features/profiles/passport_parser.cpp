@@ -457,14 +457,15 @@ bool monthNumberNearly(const std::string& number, unsigned month) {
 // Whether `text` prints `date` as "DD MON YYYY" with at most one letter of the month misread
 // ("04 JUT 2020", "17}UN2016", "21 EC 2018", "04 JUN. 2020"): the day and the year must be read
 // exactly. `loosely`: also with the month garbled past telling ("04 PUN 2020") and the day's 0
-// read as O or @ ("@2 AVG 2023"), Tesseract's usual misreadings of a small blurred date.
+// read as O or @ ("@2 AVG 2023") or lost ("8 APE 2023"), Tesseract's usual misreadings of a small
+// blurred date.
 bool printsNearly(const std::string& text, std::chrono::year_month_day date, bool loosely = false) {
     // Also the bilingual form, its month's number glued to the day or not ("2811 /WOV 2024"),
     // without the "/" where that number has two digits ("2811 MOV 2024") or stands apart, or
     // where its "月" came out as letters ("18 6A AUN 2016") or as digits after the number
     // ("16 359 MAR 2024"); the "/" may run into the month's first letter ("27 3A4 AMAR 2016").
     static const std::regex kLoose(
-        "(\\d{2}|[O@]\\d)(?:\\s*(\\d{1,2})\\s*\\S{0,2}\\s*[/|IJ(\\[]|\\s*(\\d{1,2})\\s*[^\\s\\d]\\S?\\s+|(1[0-2])\\s+|"
+        "(\\d{2}|[O@]?\\d)(?:\\s*(\\d{1,2})\\s*\\S{0,2}\\s*[/|IJ(\\[]|\\s*(\\d{1,2})\\s*[^\\s\\d]\\S?\\s+|(1[0-2])\\s+|"
         "\\s+(\\d{1,2})\\s+|\\s+(1[0-2]|[1-9])\\d{1,2}\\s+)?\\s*\\S??(\\S{2,3})[.,]?\\s*(\\d{4})(?![0-9])");
     const auto month = static_cast<unsigned>(date.month());
     std::smatch m;
@@ -474,9 +475,9 @@ bool printsNearly(const std::string& text, std::chrono::year_month_day date, boo
         if (afterDigit(text, m[0].first)) continue;
         const auto& number = m[2].matched ? m[2] : m[3].matched ? m[3] : m[4].matched ? m[4] : m[5].matched ? m[5] : m[6];
         std::string dayRead = m[1].str();
-        if (!std::isdigit(static_cast<unsigned char>(dayRead[0]))) {
+        if (dayRead.size() == 1 || !std::isdigit(static_cast<unsigned char>(dayRead[0]))) {
             if (!loosely) continue;
-            dayRead[0] = '0';
+            if (dayRead.size() == 2) dayRead[0] = '0';
         }
         if (std::stoi(dayRead) == static_cast<int>(static_cast<unsigned>(date.day())) &&
             std::stoi(m[8].str()) == static_cast<int>(date.year()) &&
