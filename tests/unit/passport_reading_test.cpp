@@ -106,6 +106,12 @@ INSTANTIATE_TEST_SUITE_P(
                    "07 APR 2028\n27 JAN 2003",
                    false,
                    {{"dateOfBirth", {"2003-01-27", Printed}}}},
+        // Nor a date the page prints again whole years on, its birth date lost: an issue and its expiry.
+        ReadingRow{"AnIssueBesideItsExpiryIsNoDateOfBirth", "11 MAR 2018\n11 MAR 2028", false, {}},
+        ReadingRow{"AnIssueBesideItsExpiryTheDayBeforeIsNoDateOfBirth", "12 MAR 2018\n11 MAR 2023", false, {}},
+        ReadingRow{"AnIssueBesideItsExpiryWithAGarbledMonthIsNoDateOfBirth", "21 DEC 2024\n21 ORC 2034", false, {}},
+        ReadingRow{"TheDateOfBirthBeforeAnIssueAndItsExpiry", "21 NOV 1996\n11 MAR 2018\n11 MAR 2028", false,
+                   {{"dateOfBirth", {"1996-11-21", Printed}}}},
         ReadingRow{"ProvenMrz", "REPUBLIC\n" + kChn1 + "\n" + kChn2, true, kChnProven},
         ReadingRow{"ProvenMrzBeatsPrintedMisreads",
                    "PASSPORT NO E99999999\nNATIONALITY CHINESE\nSEX F X\n1 JAN 1999\n" + kChn1 + "\n" + kChn2, true,

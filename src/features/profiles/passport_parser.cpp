@@ -248,7 +248,11 @@ std::string findSex(const std::string& joined) {
     return {};
 }
 
-std::string findDate(const std::string& joined, std::optional<std::chrono::year_month_day> latest) {
+namespace {
+
+// The first printed date of `joined` for which `wanted` holds.
+template <typename Wanted>
+std::string firstDate(const std::string& joined, Wanted wanted) {
     // The bilingual form "25 10月 /OCT 1995" carries a month number before the English month.
     static const std::regex kDate(
         "(\\d{1,2})\\s*(?:\\d{1,2}\\s*\xE6\x9C\x88\\s*/\\s*)?"
@@ -259,9 +263,15 @@ std::string findDate(const std::string& joined, std::optional<std::chrono::year_
         const std::chrono::year_month_day date{std::chrono::year(std::stoi(m[3].str())),
                                                std::chrono::month(static_cast<unsigned>(monthOfWord(m[2].str()))),
                                                std::chrono::day(static_cast<unsigned>(std::stoi(m[1].str())))};
-        if (date.ok() && (!latest || date <= *latest)) return isoDate(date);
+        if (date.ok() && wanted(date)) return isoDate(date);
     }
     return {};
+}
+
+}  // namespace
+
+std::string findDate(const std::string& joined, std::optional<std::chrono::year_month_day> latest) {
+    return firstDate(joined, [&](std::chrono::year_month_day date) { return !latest || date <= *latest; });
 }
 
 namespace {
@@ -559,6 +569,24 @@ std::string issueBeforeExpiry(const std::string& joined, const std::string& birt
     return found;
 }
 
+std::string printedBirthDate(const std::string& joined, std::chrono::year_month_day today) {
+    using namespace std::chrono;
+    // Whether the page also prints the other end of a passport's validity that `date` begins or
+    // ends: whole years on or back, some issuers ending it the day before. Only the anniversary
+    // may be read loosely, as for a date of issue.
+    auto pairedAsValidity = [&](year_month_day date) {
+        return std::ranges::any_of(kValidYears, [&](int span) {
+            const auto later = sys_days(year_month_day{date.year() + years(span), date.month(), date.day()});
+            const auto earlier = sys_days(year_month_day{date.year() - years(span), date.month(), date.day()});
+            return printsNearly(joined, year_month_day{later}, true) ||
+                   printsNearly(joined, year_month_day{later - days(1)}) ||
+                   printsNearly(joined, year_month_day{earlier}, true) ||
+                   printsNearly(joined, year_month_day{earlier + days(1)});
+        });
+    };
+    return firstDate(joined, [&](year_month_day date) { return date <= today && !pairedAsValidity(date); });
+}
+
 std::string mrzPassportNumber(const std::vector<std::string>& mrz) {
     auto l2 = secondMrzLine(mrz);
     if (l2.size() < 10 || !mrz::checks(l2.substr(0, 9), l2[9])) return {};
@@ -772,7 +800,7 @@ PassportReading readPassportText(const std::string& text, std::chrono::year_mont
     pick(r, "dateOfBirth", &PassportProfile::dateOfBirth,
          {{dateOfBirthOfLine2(l2, today), Mrz},
           {mrzDateOfBirth(mrz, today), Printed},
-          {findDate(joined, today), Printed}});
+          {printedBirthDate(joined, today), Printed}});
     pick(r, "dateOfExpiry", &PassportProfile::dateOfExpiry,
          {{dateOfExpiryOfLine2(l2), Mrz}, {mrzDateOfExpiry(mrz), Printed}});
     // No check digit covers these: only the printed page gives them.

@@ -32,6 +32,9 @@ std::string findSex(const std::string& joined);
 // The first printed date of the text; with `latest`, the first not after it (a date of birth is
 // not in the future: such a date is an expiry, or a misreading).
 std::string findDate(const std::string& joined, std::optional<std::chrono::year_month_day> latest = std::nullopt);
+// The first printed date not after `today` that no other printed date shows to be a date of
+// issue or expiry: the page prints the other 5, 6 or 10 years on or back (or a day off that).
+std::string printedBirthDate(const std::string& joined, std::chrono::year_month_day today);
 // Under the printed label "PLACE OF BIRTH" (the rest of its line, else the next line): Latin
 // letters, spaces and ' - . , only; anything else is no reading.
 std::string findPlaceOfBirth(const std::vector<std::string>& lines);
