@@ -108,10 +108,13 @@ std::vector<PageLine> PageTextReader::read(Pix* page, const LineBox& region, con
     return lines;
 }
 
-PageLine PageTextReader::readLine(Pix* page, const LineBox& line) {
+PageLine PageTextReader::readLine(Pix* page, const LineBox& line, const char* glyphs) {
     PixPtr big = lineWithMargin(page, line, kLineHeight);
     if (!big) return {};
+    if (glyphs) api_->SetVariable("tessedit_char_whitelist", glyphs);
     auto lines = read(big.get(), {}, {}, Layout::OneLine);
+    // What is read after this has any glyph.
+    if (glyphs) api_->SetVariable("tessedit_char_whitelist", "");
     return lines.empty() ? PageLine{} : std::move(lines.front());
 }
 

@@ -44,8 +44,8 @@ public:
                                Layout layout = Layout::Found);
 
     // The one text line in `line` of `page` (glyphs as tall as the box), its glyphs brought to
-    // the height Tesseract reads best.
-    PageLine readLine(Pix* page, const LineBox& line);
+    // the height Tesseract reads best; `glyphs`, when given: the only characters it may read.
+    PageLine readLine(Pix* page, const LineBox& line, const char* glyphs = nullptr);
 
     // readZoneLine with this reader's models, which must be "eng" with rivals kept: loading them
     // again costs as much as the reading.

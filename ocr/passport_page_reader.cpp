@@ -100,6 +100,9 @@ std::size_t wholeDates(const std::vector<PageLine>& lines) {
 
 namespace {
 
+// What an English date prints: digits, the "/" of a bilingual one, the letters of the months.
+constexpr const char* kDateGlyphs = "0123456789 /ABCDEFGJLMNOPRSTUVY";
+
 // Every page of 120 grainy photos whose dates only the smoothed page gave was this grainy or more.
 constexpr float kGrainy = 1.0f;
 
@@ -432,9 +435,20 @@ std::vector<std::string> readPassportPage(const LoadedImage& image, const GlyphM
         // cut the ones it found from their dates. Each line its ink shows, read alone.
         if (proven && wholeDates(found) < 3) {
             std::vector<PageLine> each;
-            for (const auto& line : printedLines(page, region, best->line1.h))
-                if (auto read = reader.readLine(page, line); !read.text.empty()) each.push_back(std::move(read));
+            std::vector<std::string> asDates;
+            for (const auto& line : printedLines(page, region, best->line1.h)) {
+                auto read = reader.readLine(page, line);
+                // A line that gives no whole date may be one too small and blurred to read among
+                // every glyph ("sa oct pare"): read again among those a date prints, it may give
+                // one ("24 498 /APR 2018" for 24 4月 /APR 2018). Its words spell nothing else.
+                if (wholeDates({read}) == 0)
+                    if (auto date = reader.readLine(page, line, kDateGlyphs); datedLines({date}))
+                        asDates.push_back(std::move(date.text));
+                if (!read.text.empty()) each.push_back(std::move(read));
+            }
             keepAside(printedOnly(std::move(each)));
+            for (auto& date : asDates)
+                if (std::ranges::find(extra, date) == extra.end()) extra.push_back(std::move(date));
         }
         for (auto& l : found) {
             lines.push_back(std::move(l.text));

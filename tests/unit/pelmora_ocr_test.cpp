@@ -250,12 +250,13 @@ TEST_F(PelmoraOcr, EveryFieldOfTheMrzIsProvenOnACommittedPage) {
 // A dark speckled photo, whose printed lines Tesseract's layout analysis took for a picture; a
 // small one whose date of issue it read "024 (APR 2 2019", which only reading the fields as one
 // block gives whole; a grainy one, whose dates both readings garble until the grain is
-// smoothed away; and a noisy one in which no way of reading the whole region finds a line,
-// whose lines are read one by one.
+// smoothed away; a noisy one in which no way of reading the whole region finds a line, whose
+// lines are read one by one; and one whose dates read whole only among the glyphs dates print.
 TEST_F(PelmoraOcr, TheDateOfIssueOfAHardPhotoIsRead) {
     for (const std::string name : {"dark-speckled-photo", "photo-whose-date-of-issue-one-layout-garbles",
                                    "grainy-photo-whose-dates-read-only-once-smoothed",
-                                   "noisy-photo-whose-printed-lines-the-layout-analysis-finds-none-of"}) {
+                                   "noisy-photo-whose-printed-lines-the-layout-analysis-finds-none-of",
+                                   "noisy-photo-whose-dates-read-only-among-the-glyphs-of-dates"}) {
         SCOPED_TRACE(name);
         auto want = nlohmann::json::parse(test::readFixture("passports/" + name + ".json"));
         auto r = readWithService(name + ".jpg");
