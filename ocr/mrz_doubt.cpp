@@ -68,9 +68,20 @@ bool blurredN(const ClassScores& cell, char chosen, const std::string& close, Fi
     return close == other && runnersUp(cell, chosen, fits, kWitnessedRunnerUp) == other;
 }
 
-// The glyph `cell` matches best.
+// The glyph `cell` matches best, of those `fits` lets stand there.
+template <typename Fits>
+char topGlyph(const ClassScores& cell, Fits fits) {
+    char top = '<';
+    float best = -1e9f;
+    for (int k = 0; k < kClassCount; ++k)
+        if (fits(kMrzAlphabet[k]) && cell[k] > best) {
+            best = cell[k];
+            top = kMrzAlphabet[k];
+        }
+    return top;
+}
 char topGlyph(const ClassScores& cell) {
-    return kMrzAlphabet[static_cast<std::size_t>(std::ranges::max_element(cell) - cell.begin())];
+    return topGlyph(cell, [](char) { return true; });
 }
 
 std::string withoutFillers(std::string s) {
@@ -142,7 +153,9 @@ char agreedByOtherSets(const std::vector<std::vector<ClassScores>>& otherSets, s
     for (const auto& cells : otherSets) {
         if (j >= cells.size()) return kUnsure;
         const auto& cell = cells[j];
-        if (topGlyph(cell) != ours) return kUnsure;
+        // Among what a name or a state code may hold: a set that reads a blurred D best as 8 still
+        // tells it from a B.
+        if (topGlyph(cell, [](char c) { return isLetter(c) || c == '<'; }) != ours) return kUnsure;
         for (char c : inDoubt)
             if (scoreOf(cell, c) > scoreOf(cell, ours) - kCloseRunnerUp) return kUnsure;
     }

@@ -410,6 +410,14 @@ INSTANTIATE_TEST_SUITE_P(
                             .rivals = {{5, 'I', 0.03f}},
                             .expected = kZhao,
                             .otherSet = kZhao},
+                    // A digit, which no name holds, may match the other set's cell best ("8" for
+                    // a blurred D): among letters it still reads ours, clear of the doubt.
+                    NameRow{.name = "AnotherSetsAgreementAmongLettersSettlesTheDoubtBehindADigit",
+                            .line1 = kZhao,
+                            .rivals = {{5, 'I', 0.03f}},
+                            .expected = kZhao,
+                            .otherSet = kZhao,
+                            .otherRivals = {{5, '2', -0.02f}}},
                     NameRow{.name = "AnotherSetsAgreementNotClearOfTheDoubtSettlesNothing",
                             .line1 = kZhao,
                             .rivals = {{5, 'I', 0.03f}},
