@@ -453,8 +453,9 @@ bool garbledMonth(std::string word) {
     if (std::ranges::none_of(word, [](char c) { return c >= 'A' && c <= 'Z'; })) return false;
     for (char& c : word) c = c == '0' ? 'O' : c == '8' ? 'B' : c;
     // Two letters name a month with one of its letters left out ("UN" for JUN).
-    return std::ranges::none_of(kMonthNames,
-                                [&](const char* name) { return word.size() == 2 ? monthNearly(word, name) : word == name; });
+    return std::ranges::none_of(kMonthNames, [&](const char* name) {
+        return word.size() == 2 ? monthNearly(word, name) : word == name;
+    });
 }
 
 // Whether a month's number as read stands for `month`: it is that number, or one digit of a
@@ -483,7 +484,11 @@ bool printsNearly(const std::string& text, std::chrono::year_month_day date, boo
     // began inside a number or in a garbled date may hide the one asked for.
     for (auto from = text.cbegin(); std::regex_search(from, text.cend(), m, kLoose); from = m[0].first + 1) {
         if (afterDigit(text, m[0].first)) continue;
-        const auto& number = m[2].matched ? m[2] : m[3].matched ? m[3] : m[4].matched ? m[4] : m[5].matched ? m[5] : m[6];
+        const auto& number = m[2].matched   ? m[2]
+                             : m[3].matched ? m[3]
+                             : m[4].matched ? m[4]
+                             : m[5].matched ? m[5]
+                                            : m[6];
         std::string dayRead = m[1].str();
         if (dayRead.size() == 1 || !std::isdigit(static_cast<unsigned char>(dayRead[0]))) {
             if (!loosely) continue;
