@@ -438,10 +438,11 @@ std::vector<std::string> readPassportPage(const LoadedImage& image, const GlyphM
             std::vector<std::string> asDates;
             for (const auto& line : printedLines(page, region, best->line1.h)) {
                 auto read = reader.readLine(page, line);
-                // A line that gives no whole date may be one too small and blurred to read among
-                // every glyph ("sa oct pare"): read again among those a date prints, it may give
-                // one ("24 498 /APR 2018" for 24 4月 /APR 2018). Its words spell nothing else.
-                if (wholeDates({read}) == 0)
+                // A line that gives no whole date but some digit may be a date too small and
+                // blurred to read among every glyph ("$4 uA 2004"): read again among those a date
+                // prints, it may give one ("24 498 /APR 2018" for 24 4月 /APR 2018). Its words spell
+                // nothing else. Labels and names, with no digit, are not read again.
+                if (wholeDates({read}) == 0 && std::ranges::any_of(read.text, [](char c) { return c >= '0' && c <= '9'; }))
                     if (auto date = reader.readLine(page, line, kDateGlyphs); datedLines({date}))
                         asDates.push_back(std::move(date.text));
                 if (!read.text.empty()) each.push_back(std::move(read));
