@@ -179,10 +179,11 @@ void readPair(Pix* image, const LineBox& l1, const LineBox& l2, const GlyphModel
                        .cutLine2 = l2, .set = set, .from1 = from1, .from2 = from2};
     };
     // Line 2's grid too may have begun a glyph or two off, after specks before the line or
-    // past its faint first glyphs. Moved so, junk can pass five checks with one repair:
+    // past its faint first glyphs, or up to six late, past first glyphs that ran into the table
+    // or a shadow at the page's edge. Moved so, junk can pass five checks with one repair:
     // only an unrepaired proof counts.
     if (!trusted(reading))
-        for (int from : {-1, -2, 1, 2}) {
+        for (int from : {-1, -2, 1, 2, -3, -4, -5, -6}) {
             auto shifted = classifyLine(image, l2, model, set, from, glare);
             if (!shifted) continue;
             auto other = repairTd3(*top, *shifted);

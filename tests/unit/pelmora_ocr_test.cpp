@@ -84,7 +84,8 @@ TEST_F(PelmoraOcr, ReadsTheMrzOfAPhotographedPageExactly) {
     // reads alike, the sharp ones with a close runner-up (CRU?, ?IAO); and a noisy one whose
     // number's two 0s read as O (QP2OO2257), which the check digits pass as well; and a noisy one
     // whose issuer and nationality read TMA, their H matching M, which the blurred prototypes
-    // read clearly as H.
+    // read clearly as H; and a noisy one whose line 2 begins with six glyphs that ran into the
+    // shadow at the page's edge, past which its grid began.
     for (const auto& row : {Row{"good-page.jpg", "good-page.json"}, Row{"good-page.heic", "good-page.json"},
                             Row{"photo-at-an-angle.jpg", "photo-at-an-angle.json"},
                             Row{"photo-in-dim-light.jpg", "photo-in-dim-light.json"},
@@ -122,7 +123,9 @@ TEST_F(PelmoraOcr, ReadsTheMrzOfAPhotographedPageExactly) {
                             Row{"noisy-photo-whose-number-reads-os-among-digits.jpg",
                                 "noisy-photo-whose-number-reads-os-among-digits.json"},
                             Row{"noisy-photo-whose-state-codes-read-tma-for-tha.jpg",
-                                "noisy-photo-whose-state-codes-read-tma-for-tha.json"}}) {
+                                "noisy-photo-whose-state-codes-read-tma-for-tha.json"},
+                            Row{"noisy-photo-whose-line-2-begins-in-the-shadow-at-the-page-edge.jpg",
+                                "noisy-photo-whose-line-2-begins-in-the-shadow-at-the-page-edge.json"}}) {
         SCOPED_TRACE(row.image);
         auto want = nlohmann::json::parse(test::readFixture(std::string("passports/") + row.truth));
         auto r = recognise(fixture(row.image));
