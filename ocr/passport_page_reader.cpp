@@ -435,22 +435,23 @@ std::vector<std::string> readPassportPage(const LoadedImage& image, const GlyphM
         // Still short: on a noisy photo the layout analysis may have found no line at all, or
         // cut the ones it found from their dates. Each line its ink shows, read alone.
         if (proven && wholeDates(found) < 3) {
-            std::vector<PageLine> each;
-            std::vector<std::string> asDates;
+            std::vector<PageLine> each, asDates;
             for (const auto& line : printedLines(page, region, best->line1.h)) {
                 auto read = reader.readLine(page, line);
                 // A line that gives no whole date but some digit may be a date too small and
                 // blurred to read among every glyph ("$4 uA 2004"): read again among those a date
                 // prints, it may give one ("24 498 /APR 2018" for 24 4月 /APR 2018). Its words spell
                 // nothing else. Labels and names, with no digit, are not read again.
-                if (wholeDates({read}) == 0 && std::ranges::any_of(read.text, [](char c) { return c >= '0' && c <= '9'; }))
-                    if (auto date = reader.readLine(page, line, kDateGlyphs); datedLines({date}))
-                        asDates.push_back(std::move(date.text));
+                const bool digit = std::ranges::any_of(read.text, [](char c) { return c >= '0' && c <= '9'; });
+                if (digit && wholeDates({read}) == 0) {
+                    auto date = reader.readLine(page, line, kDateGlyphs);
+                    date.words.clear();
+                    asDates.push_back(std::move(date));
+                }
                 if (!read.text.empty()) each.push_back(std::move(read));
             }
             keepAside(printedOnly(std::move(each)));
-            for (auto& date : asDates)
-                if (std::ranges::find(extra, date) == extra.end()) extra.push_back(std::move(date));
+            keepAside(std::move(asDates));
         }
         for (auto& l : found) {
             lines.push_back(std::move(l.text));

@@ -434,10 +434,16 @@ std::string findDateOfIssue(const std::vector<std::string>& lines) {
 
 namespace {
 
-// Whether `word`, three letters or two, is `month` with at most one letter misread or left out
-// ("JUT", "EC"); a digit read for a letter it looks like ("0CT", "PE8") is that letter.
-bool monthNearly(std::string word, std::string_view month) {
+// `word` with each digit that looks like a month's letter ("0CT", "PE8") read as that letter.
+std::string monthLetters(std::string word) {
     for (char& c : word) c = c == '0' ? 'O' : c == '8' ? 'B' : c;
+    return word;
+}
+
+// Whether `word`, three letters or two, is `month` with at most one letter misread or left out
+// ("JUT", "EC"); a digit read for a letter it looks like is that letter.
+bool monthNearly(std::string word, std::string_view month) {
+    word = monthLetters(std::move(word));
     if (word.size() == 2)
         return std::ranges::any_of(std::views::iota(std::size_t{0}, month.size()), [&](std::size_t k) {
             return word == std::string(month.substr(0, k)) + std::string(month.substr(k + 1));
@@ -451,7 +457,7 @@ bool monthNearly(std::string word, std::string_view month) {
 // misreading too poor to tell which ("04 PUN 2020" for JUL), not another month read whole.
 bool garbledMonth(std::string word) {
     if (std::ranges::none_of(word, [](char c) { return c >= 'A' && c <= 'Z'; })) return false;
-    for (char& c : word) c = c == '0' ? 'O' : c == '8' ? 'B' : c;
+    word = monthLetters(std::move(word));
     // Two letters name a month with one of its letters left out ("UN" for JUN).
     return std::ranges::none_of(kMonthNames, [&](const char* name) {
         return word.size() == 2 ? monthNearly(word, name) : word == name;
