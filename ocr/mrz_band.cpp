@@ -162,7 +162,7 @@ std::vector<Band> rectifiedBands(Pix* page, Pix* rowInk, int maxBands) {
             BOX* keep = boxCreate(0, 0, outW, outH);
             PixPtr band(pixClipRectangle(straight.get(), keep, nullptr));
             boxDestroy(&keep);
-            if (band) bands.push_back({std::move(band), boundsOf(top), boundsOf(bottom)});
+            if (band) bands.push_back({std::move(band), boundsOf(top), boundsOf(bottom), (top.b + bottom.b) / 2});
         }
     return bands;
 }

@@ -21,6 +21,7 @@ std::vector<TextRow> findTextRows(Pix* rowInk);
 struct Band {
     PixPtr gray;
     LineBox line1, line2;  // where the two rows lie on the page
+    double slant = 0;      // the rows' mean slope on the page, dy/dx
 };
 
 // Each pair of rows stacked like the two MRZ lines, mapped by a homography from the quadrilateral

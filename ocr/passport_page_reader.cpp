@@ -7,6 +7,7 @@
 #include "printed_lines.h"
 
 #include <algorithm>
+#include <cmath>
 #include <regex>
 #include <stdexcept>
 #include <string>
@@ -253,6 +254,7 @@ std::optional<MrzFind> findMrz(Pix* page, const GlyphModel& model, Ink ink, Glar
             }
             (*read)->line1 = band.line1;
             (*read)->line2 = band.line2;
+            (*read)->slant = band.slant;
         }
         if (movedInBand && (!moved || better(movedInBand->reading, moved->reading))) moved = std::move(movedInBand);
         if (inBand && (!found || better(inBand->reading, found->reading))) {
@@ -351,6 +353,50 @@ float median(std::vector<float> values) {
     return values[values.size() / 2];
 }
 
+// A zone slanting this much or more is read around upright: 0.5° moves the ends of its lines
+// a third of a glyph apart.
+constexpr double kSlanted = 0.009;
+
+// `box`, around a row of slope `slant` through its middle, on a page `w` x `h` turned by `angle`
+// (radians, clockwise, as pixRotate turns it about its centre): the row's own box there.
+LineBox turnedRow(const LineBox& box, double slant, double angle, int w, int h) {
+    const double ox = w / 2.0, oy = h / 2.0, c = std::cos(angle), s = std::sin(angle);
+    const double dx = box.x + box.w / 2.0 - ox, dy = box.y + box.h / 2.0 - oy;
+    const double x = ox + dx * c - dy * s, y = oy + dx * s + dy * c;
+    const double length = box.w * std::hypot(1.0, slant), height = std::max(1.0, box.h - std::fabs(slant) * box.w);
+    return {static_cast<int>(std::lround(x - length / 2)), static_cast<int>(std::lround(y - height / 2)),
+            static_cast<int>(std::lround(length)), static_cast<int>(std::lround(height))};
+}
+
+struct UprightPage {
+    PixPtr page;
+    LineBox line1, line2;
+};
+
+// `page` turned by the slant of `zone` read on it, and the zone's lines there; nothing where the
+// zone stands level. Where the page's own skew was not found (noisy paper) but a band read the
+// zone, boxes around its slanted lines would cut off the printed fields beside its low end, and
+// take the lines beside its high end for the zone's.
+std::optional<UprightPage> uprightPage(Pix* page, const MrzFind& zone) {
+    if (std::fabs(zone.slant) < kSlanted) return std::nullopt;
+    const double angle = -std::atan(zone.slant);
+    UprightPage out{PixPtr(pixRotate(page, static_cast<float>(angle), L_ROTATE_AREA_MAP, L_BRING_IN_WHITE, 0, 0)),
+                    {}, {}};
+    if (!out.page) return std::nullopt;
+    const int w = static_cast<int>(pixGetWidth(page)), h = static_cast<int>(pixGetHeight(page));
+    out.line1 = turnedRow(zone.line1, zone.slant, angle, w, h);
+    out.line2 = turnedRow(zone.line2, zone.slant, angle, w, h);
+    // The boxes the turned page's own rows give, as tall as their tallest glyphs (a row's height
+    // is its typical glyph's, less where fillers are many).
+    if (PixPtr rows = rowInk(out.page.get(), Ink::Usual))
+        for (const auto& c : findMrzCandidates(rows.get()))
+            for (LineBox* line : {&out.line1, &out.line2})
+                if (std::abs((c.y + c.h / 2) - (line->y + line->h / 2)) < line->h / 2 + 2 &&
+                    std::abs((c.x + c.w / 2) - (line->x + line->w / 2)) < line->w / 10)
+                    *line = c;
+    return out;
+}
+
 }  // namespace
 
 std::string paleLettersInDoubt(std::string line1, const std::vector<float>& ink) {
@@ -387,6 +433,14 @@ std::vector<std::string> readPassportPage(const LoadedImage& image, const GlyphM
     bool haveMrz = best && trusted(best->reading);
     Pix* page = haveMrz ? pages[best->orientation].get() : pages[0].get();
     if (!page) throw std::runtime_error("cannot prepare the image");
+    LineBox zone1 = haveMrz ? best->line1 : LineBox{}, zone2 = haveMrz ? best->line2 : LineBox{};
+    // The printed fields read as level as the zone.
+    auto upright = haveMrz ? uprightPage(page, *best) : std::nullopt;
+    if (upright) {
+        page = upright->page.get();
+        zone1 = upright->line1;
+        zone2 = upright->line2;
+    }
 
     std::vector<std::string> lines;
     std::vector<PageWord> words;  // every printed word read, each a witness for the zone's doubts
@@ -436,7 +490,7 @@ std::vector<std::string> readPassportPage(const LoadedImage& image, const GlyphM
         // cut the ones it found from their dates. Each line its ink shows, read alone.
         if (proven && wholeDates(found) < 3) {
             std::vector<PageLine> each, asDates;
-            for (const auto& line : printedLines(page, region, best->line1.h)) {
+            for (const auto& line : printedLines(page, region, zone1.h)) {
                 auto read = reader.readLine(page, line);
                 // A line that gives no whole date but some digit may be a date too small and
                 // blurred to read among every glyph ("$4 uA 2004"): read again among those a date
@@ -460,9 +514,9 @@ std::vector<std::string> readPassportPage(const LoadedImage& image, const GlyphM
         lines.insert(lines.end(), extra.begin(), extra.end());
     };
     if (proven) {
-        read(printedFields(page, best->line1, best->line2), {best->line1, best->line2});
+        read(printedFields(page, zone1, zone2), {zone1, zone2});
     } else if (haveMrz) {
-        read(dataPage(page, best->line1, best->line2), {best->line1, best->line2});
+        read(dataPage(page, zone1, zone2), {zone1, zone2});
     } else {
         read({}, {});
     }

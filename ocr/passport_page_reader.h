@@ -14,7 +14,8 @@ namespace pelmora::ocr {
 
 struct MrzFind {
     MrzReading reading;
-    LineBox line1, line2;
+    LineBox line1, line2;                     // on the page; for a slanted zone, boxes around its rows
+    double slant = 0;                         // the zone's slope on the page, dy/dx
     std::vector<ClassScores> cells1, cells2;  // what the reading was chosen from
     std::vector<float> ink1;                  // each line-1 cell's darkest ink, as cut
     int orientation = 0;                      // index into the candidate pages

@@ -259,7 +259,8 @@ TEST_F(PelmoraOcr, TheDateOfIssueOfAHardPhotoIsRead) {
     for (const std::string name : {"dark-speckled-photo", "photo-whose-date-of-issue-one-layout-garbles",
                                    "grainy-photo-whose-dates-read-only-once-smoothed",
                                    "noisy-photo-whose-printed-lines-the-layout-analysis-finds-none-of",
-                                   "noisy-photo-whose-dates-read-only-among-the-glyphs-of-dates"}) {
+                                   "noisy-photo-whose-dates-read-only-among-the-glyphs-of-dates",
+                                   "turned-noisy-photo-whose-skew-only-its-zone-shows"}) {
         SCOPED_TRACE(name);
         auto want = nlohmann::json::parse(test::readFixture("passports/" + name + ".json"));
         auto r = readWithService(name + ".jpg");
