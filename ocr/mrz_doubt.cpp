@@ -287,8 +287,11 @@ std::string settleNames(std::string line1, const std::vector<ClassScores>& cells
                 if (!settled.empty() && settled != spelled) conflicting = true;
                 settled = spelled;
             };
-            for (const auto& word : words)
-                if (word.text.size() == length) consider(word, 0);
+            // A page word of one or two letters with a doubt in it is any short word the page's
+            // noise spells so ("BE" for DE): the name part's sure letters must place it.
+            if (length >= 3)
+                for (const auto& word : words)
+                    if (word.text.size() == length) consider(word, 0);
             // A reading of the zone line runs on past the part, and may have gained or lost a
             // glyph or two before it.
             for (const auto& line : zoneReadings)

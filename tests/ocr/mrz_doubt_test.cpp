@@ -198,6 +198,7 @@ const std::string kUmited = "P<GBRUMITED<KINGDOM<TWENTY<SIX<<JODIE<PIPPA<";
 const std::string kMartin = "P<FRAMARTIN<<PAUL<<<<<<<<<<<<<<<<<<<<<<<<<<<";
 const std::string kChen = "P<GBRCHEN<<FATIMA<<<<<<<<<<<<<<<<<<<<<<<<<<<";
 const std::string kCmen = "P<GBRCMEN<<FATIMA<<<<<<<<<<<<<<<<<<<<<<<<<<<";
+const std::string kDeLaCruz = "P<CHNDE<LA<CRUZ<<YUKI<<<<<<<<<<<<<<<<<<<<<<<";
 const std::string kZhao = "P<USAZHAO<<JOHN<<<<<<<<<<<<<<<<<<<<<<<<<<<<<";
 constexpr float kPoorMatch = 0.8f;
 
@@ -220,6 +221,11 @@ INSTANTIATE_TEST_SUITE_P(
                             {{22, 'E', 0.03f}},
                             {"CHRISTOBHE"},
                             "P<FRAULYSSE<<CHRISTOPH?<<<<<<<<<<<<<<<<<<<<<"},
+                    NameRow{"APageWordOfTwoLettersSettlesNothing",
+                            kDeLaCruz,
+                            {{5, 'B', 0.03f}},
+                            {"BE LA CRUZ"},
+                            "P<CHN?E<LA<CRUZ<<YUKI<<<<<<<<<<<<<<<<<<<<<<<"},
                     NameRow{"APageLetterNoRunnerUpNamedSettlesNothing",
                             kFra,
                             {{22, 'E', 0.03f}},
