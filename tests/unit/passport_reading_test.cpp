@@ -50,6 +50,8 @@ TEST_P(ReadPassportText, FieldsAndSources) {
 
 const std::string kChn1 = "P<CHNKESSLOW<<MARIVEN<<<<<<<<<<<<<<<<<<<<<<<";
 const std::string kChn2 = "E123456782CHN9510250M3004076<<<<<<<<<<<<<<<6";
+const std::string kChnBornIn2015 = "E123456782CHN1510254M3004076<<<<<<<<<<<<<<<4";
+const std::string kChnJanuary2 = "E123456782CHN9510250M3001167<<<<<<<<<<<<<<<8";  // ends 16 January 2030
 const std::string kDeu1 = "P<D<<MUSTERMANN<<ERIKA<<<<<<<<<<<<<<<<<<<<<<";
 const std::string kDeu2 = "C01X00T478D<<6408125F2702283<<<<<<<<<<<<<<<4";
 
@@ -188,6 +190,12 @@ INSTANTIATE_TEST_SUITE_P(
         ReadingRow{"AnUnlabelledBilingualDateOfAOneDigitMonthWhoseSignCameOutAsDigits",
                    "25 OCT 1995\n07 459 APR 2020\n07 APR 2030\n" + kChn1 + "\n" + kChn2, true,
                    with(kChnProven, {{"dateOfIssue", {"2020-04-07", Printed}}})},
+        ReadingRow{"AnUnlabelledBilingualDateOfAOneDigitMonthWhoseSignCameOutAsOneDigit",
+                   "25 OCT 1995\n07 49 APR 2020\n07 APR 2030\n" + kChn1 + "\n" + kChn2, true,
+                   with(kChnProven, {{"dateOfIssue", {"2020-04-07", Printed}}})},
+        ReadingRow{"ATwoDigitNumberThatIsAnotherMonthsIsNotFound",
+                   "25 OCT 1995\n16 11 JAN 2020\n16 JAN 2030\n" + kChn1 + "\n" + kChnJanuary2, true,
+                   with(kChnProven, {{"dateOfExpiry", {"2030-01-16", Mrz}}})},
         ReadingRow{"ANumberBeforeDigitsThatIsNotTheMonthsIsNotFound",
                    "25 OCT 1995\n07 359 APR 2020\n07 APR 2030\n" + kChn1 + "\n" + kChn2, true, kChnProven},
         ReadingRow{"AnUnlabelledBilingualNumberThatIsNotTheMonthsIsNotFound",
@@ -251,6 +259,13 @@ INSTANTIATE_TEST_SUITE_P(
         ReadingRow{"ADateNoPassportCouldBeIssuedOnIsNoRivalOfTheIssue",
                    "25 OCT 1995\n08 APR 2020\n22 APR 2037\n07 APR 2030\n" + kChn1 + "\n" + kChn2, true,
                    with(kChnProven, {{"dateOfIssue", {"2020-04-08", Printed}}})},
+        // Two digits off the date of birth and too early for an issue: the date of birth misread.
+        ReadingRow{"TheDateOfBirthReadTwoDigitsOffIsNoRivalOfTheIssue",
+                   "25 OCT 1995\n08 APR 2020\n23 OCT 1997\n07 APR 2030\n" + kChn1 + "\n" + kChn2, true,
+                   with(kChnProven, {{"dateOfIssue", {"2020-04-08", Printed}}})},
+        ReadingRow{"ADateTwoDigitsOffTheDateOfBirthLateEnoughForAnIssueIsARival",
+                   "25 OCT 2015\n08 APR 2020\n23 OCT 2019\n07 APR 2030\n" + kChn1 + "\n" + kChnBornIn2015, true,
+                   with(kChnProven, {{"dateOfBirth", {"2015-10-25", Mrz}}})},
         // Its second reading with one digit wrong: a misread of the issue, not another date.
         ReadingRow{"TheIssueReadAgainOneDigitOffIsNoRivalOfIt",
                    "25 OCT 1995\n08 APR 2020\n09 APR 2020\n07 APR 2030\n" + kChn1 + "\n" + kChn2, true,

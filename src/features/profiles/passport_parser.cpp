@@ -465,9 +465,12 @@ bool garbledMonth(std::string word) {
 }
 
 // Whether a month's number as read stands for `month`: it is that number, or one digit of a
-// two-digit one, the other lost ("28 1 MOV" for "28 11 /NOV").
+// two-digit one, the other lost ("28 1 MOV" for "28 11 /NOV"), or a one-digit one with its "月"
+// read as a digit after it, where the two name no month ("16 19 JAN" for "16 1月 /JAN").
 bool monthNumberNearly(const std::string& number, unsigned month) {
-    if (std::stoi(number) == static_cast<int>(month)) return true;
+    const int read = std::stoi(number);
+    if (read == static_cast<int>(month)) return true;
+    if (number.size() == 2 && month < 10 && read > 12) return number[0] == static_cast<char>('0' + month);
     return number.size() == 1 && month >= 10 && std::to_string(month).find(number) != std::string::npos;
 }
 
@@ -512,6 +515,9 @@ bool printsNearly(const std::string& text, std::chrono::year_month_day date, boo
 // The years passports are issued for (6: Germany's for the young). A date whole years before the
 // expiry by another span is more often a year misread ("17JUN2018" for 2016) than the issue.
 constexpr int kValidYears[] = {5, 6, 10};
+// No passport is issued longer before its expiry than this, the months left on an old passport
+// that some issuers carry over included.
+constexpr int kLongestValidYears = 11;
 
 }  // namespace
 
@@ -538,10 +544,18 @@ std::string issueBeforeExpiry(const std::string& joined, const std::string& birt
         const auto off = (sys_days(until) - anniversary).count();
         return off >= -1 && off <= 0;
     };
-    // A date one digit off a proven one is that one misread ("7 AUG 2029" for 17 AUG 2029).
-    auto misreadOf = [](const std::string& a, const std::string& b) {
+    auto digitsOff = [](const std::string& a, const std::string& b) {
         return std::ranges::count_if(std::views::iota(std::size_t{0}, a.size()),
-                                     [&](std::size_t k) { return a[k] != b[k]; }) == 1;
+                                     [&](std::size_t k) { return a[k] != b[k]; });
+    };
+    // A date one digit off a proven one is that one misread ("7 AUG 2029" for 17 AUG 2029).
+    auto misreadOf = [&](const std::string& a, const std::string& b) { return digitsOff(a, b) == 1; };
+    // So is the date of birth two digits off, where that is too long before the expiry to be the
+    // issue of a passport that ends then ("23 JAN 1975" for 25 JAN 1973).
+    const auto earliestIssue =
+        sys_days(year_month_day{until.year() - years(kLongestValidYears), until.month(), until.day()});
+    auto birthMisread = [&](const std::string& d) {
+        return misreadOf(d, birth) || (digitsOff(d, birth) == 2 && sys_days(parse(d)) < earliestIssue);
     };
     std::vector<std::string> issues, unexplained;
     for (auto& d : datesIn(joined)) {
@@ -549,7 +563,7 @@ std::string issueBeforeExpiry(const std::string& joined, const std::string& birt
         // A date no passport could have been issued on (after today, before birth) is no rival
         // of the issue: most often the expiry misread more than one digit ("228 /AUG 2037").
         if (beforeExpiry(d)) issues.push_back(d);
-        else if (!misreadOf(d, birth) && !misreadOf(d, expiry) && possible(parse(d))) unexplained.push_back(d);
+        else if (!birthMisread(d) && !misreadOf(d, expiry) && possible(parse(d))) unexplained.push_back(d);
     }
     if (issues.size() > 1) return {};
     // No date of issue read whole: the one date whole years before the expiry (or the day after
