@@ -266,6 +266,10 @@ INSTANTIATE_TEST_SUITE_P(
         ReadingRow{"ADateTwoDigitsOffTheDateOfBirthLateEnoughForAnIssueIsARival",
                    "25 OCT 2015\n08 APR 2020\n23 OCT 2019\n07 APR 2030\n" + kChn1 + "\n" + kChnBornIn2015, true,
                    with(kChnProven, {{"dateOfBirth", {"2015-10-25", Mrz}}})},
+        // "28 07 4 /APR 2020" across the line's end would be a rival of the issue.
+        ReadingRow{"ANumberEndingTheLineBeforeIsNoDay",
+                   "25 OCT 1995\nNO. 28\n07 4 /APR 2020\n07 APR 2030\n" + kChn1 + "\n" + kChn2, true,
+                   with(kChnProven, {{"dateOfIssue", {"2020-04-07", Printed}}})},
         // Its second reading with one digit wrong: a misread of the issue, not another date.
         ReadingRow{"TheIssueReadAgainOneDigitOffIsNoRivalOfIt",
                    "25 OCT 1995\n08 APR 2020\n09 APR 2020\n07 APR 2030\n" + kChn1 + "\n" + kChn2, true,

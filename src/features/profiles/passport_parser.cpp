@@ -7,6 +7,7 @@
 #include <memory>
 #include <ranges>
 #include <regex>
+#include <sstream>
 
 #include "core/icao_countries.h"
 #include "core/gobject_ptr.h"
@@ -322,9 +323,18 @@ std::string underLabel(const std::vector<std::string>& lines, std::size_t i, std
     return {};
 }
 
-// ISO dates of `text` in the order printed, "DD MON YYYY" (also the bilingual form) or "DD.MM.YYYY";
-// a day the month does not have is no date.
-std::vector<std::string> datesIn(const std::string& text) {
+// The lines of `text`: a date stands on one. Across a line's end, a day ending one line and a
+// month's number beginning the next make up another ("28" and "02 4 /APR 2019").
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(std::move(line));
+    return lines;
+}
+
+// ISO dates of the one line `text` in the order printed, "DD MON YYYY" (also the bilingual form)
+// or "DD.MM.YYYY"; a day the month does not have is no date.
+std::vector<std::string> datesOnLine(const std::string& text) {
     static const std::regex kDate(
         // The month's number and "月" before "/" may come out as anything short ("4A /APR"), or
         // without the "/" ("28 11 NOV"), where the month's number is no day, or glued to the day
@@ -362,6 +372,13 @@ std::vector<std::string> datesIn(const std::string& text) {
                                                std::chrono::day(static_cast<unsigned>(d))};
         if (date.ok()) out.push_back(isoDate(date));
     }
+    return out;
+}
+
+// The dates of every line of `text`, in the order printed.
+std::vector<std::string> datesIn(const std::string& text) {
+    std::vector<std::string> out;
+    for (const auto& line : linesOf(text)) std::ranges::copy(datesOnLine(line), std::back_inserter(out));
     return out;
 }
 
@@ -474,12 +491,12 @@ bool monthNumberNearly(const std::string& number, unsigned month) {
     return number.size() == 1 && month >= 10 && std::to_string(month).find(number) != std::string::npos;
 }
 
-// Whether `text` prints `date` as "DD MON YYYY" with at most one letter of the month misread
-// ("04 JUT 2020", "17}UN2016", "21 EC 2018", "04 JUN. 2020"): the day and the year must be read
+// Whether the line `text` prints `date` as "DD MON YYYY" with at most one letter of the month
+// misread ("04 JUT 2020", "17}UN2016", "21 EC 2018", "04 JUN. 2020"): the day and the year must be read
 // exactly. `loosely`: also with the month garbled past telling ("04 PUN 2020") and the day's 0
 // read as O or @ ("@2 AVG 2023") or lost ("8 APE 2023"), Tesseract's usual misreadings of a small
 // blurred date.
-bool printsNearly(const std::string& text, std::chrono::year_month_day date, bool loosely = false) {
+bool printsNearlyOnLine(const std::string& text, std::chrono::year_month_day date, bool loosely) {
     // Also the bilingual form, its month's number glued to the day or not ("2811 /WOV 2024"),
     // without the "/" where that number has two digits ("2811 MOV 2024") or stands apart, or
     // where its "月" came out as letters ("18 6A AUN 2016") or as digits after the number
@@ -512,6 +529,12 @@ bool printsNearly(const std::string& text, std::chrono::year_month_day date, boo
     return false;
 }
 
+// Whether some line of `text` prints `date` nearly so.
+bool printsNearly(const std::string& text, std::chrono::year_month_day date, bool loosely = false) {
+    return std::ranges::any_of(linesOf(text),
+                               [&](const std::string& line) { return printsNearlyOnLine(line, date, loosely); });
+}
+
 // The years passports are issued for (6: Germany's for the young). A date whole years before the
 // expiry by another span is more often a year misread ("17JUN2018" for 2016) than the issue.
 constexpr int kValidYears[] = {5, 6, 10};
@@ -521,7 +544,7 @@ constexpr int kLongestValidYears = 11;
 
 }  // namespace
 
-std::string issueBeforeExpiry(const std::string& joined, const std::string& birth, const std::string& expiry,
+std::string issueBeforeExpiry(const std::string& text, const std::string& birth, const std::string& expiry,
                               std::chrono::year_month_day today) {
     using namespace std::chrono;
     auto parse = [](const std::string& iso) {
@@ -558,7 +581,7 @@ std::string issueBeforeExpiry(const std::string& joined, const std::string& birt
         return misreadOf(d, birth) || (digitsOff(d, birth) == 2 && sys_days(parse(d)) < earliestIssue);
     };
     std::vector<std::string> issues, unexplained;
-    for (auto& d : datesIn(joined)) {
+    for (auto& d : datesIn(text)) {
         if (d == birth || d == expiry || std::ranges::count(issues, d) || std::ranges::count(unexplained, d)) continue;
         // A date no passport could have been issued on (after today, before birth) is no rival
         // of the issue: most often the expiry misread more than one digit ("228 /AUG 2037").
@@ -572,7 +595,7 @@ std::string issueBeforeExpiry(const std::string& joined, const std::string& birt
         std::string found;
         // Where the page prints the expiry a day late too ("22 DEC 2028" for 21 DEC 2028), its
         // reading adds one to days: a day after the anniversary is as likely the anniversary misread.
-        const bool daysReadLate = printsNearly(joined, year_month_day{sys_days(until) + days(1)});
+        const bool daysReadLate = printsNearly(text, year_month_day{sys_days(until) + days(1)});
         for (int span : kValidYears)
             for (int dayAfter = 0; dayAfter <= (daysReadLate ? 0 : 1); ++dayAfter) {
                 const auto start = sys_days(until) + days(dayAfter);
@@ -580,7 +603,7 @@ std::string issueBeforeExpiry(const std::string& joined, const std::string& birt
                 const year_month_day issued{shifted.year() - years(span), shifted.month(), shifted.day()};
                 // Read loosely only on the anniversary itself: the day after, a guess between two
                 // conventions already, is the anniversary misread as often as not.
-                if (!possible(issued) || !printsNearly(joined, issued, dayAfter == 0)) continue;
+                if (!possible(issued) || !printsNearly(text, issued, dayAfter == 0)) continue;
                 if (!found.empty() && found != isoDate(issued)) return {};
                 found = isoDate(issued);
             }
@@ -594,7 +617,7 @@ std::string issueBeforeExpiry(const std::string& joined, const std::string& birt
     return found;
 }
 
-std::string printedBirthDate(const std::string& joined, std::chrono::year_month_day today) {
+std::string printedBirthDate(const std::string& text, std::chrono::year_month_day today) {
     using namespace std::chrono;
     // Whether the page also prints the other end of a passport's validity that `date` begins or
     // ends: whole years on or back, some issuers ending it the day before. Only the anniversary
@@ -603,13 +626,13 @@ std::string printedBirthDate(const std::string& joined, std::chrono::year_month_
         return std::ranges::any_of(kValidYears, [&](int span) {
             const auto later = sys_days(year_month_day{date.year() + years(span), date.month(), date.day()});
             const auto earlier = sys_days(year_month_day{date.year() - years(span), date.month(), date.day()});
-            return printsNearly(joined, year_month_day{later}, true) ||
-                   printsNearly(joined, year_month_day{later - days(1)}) ||
-                   printsNearly(joined, year_month_day{earlier}, true) ||
-                   printsNearly(joined, year_month_day{earlier + days(1)});
+            return printsNearly(text, year_month_day{later}, true) ||
+                   printsNearly(text, year_month_day{later - days(1)}) ||
+                   printsNearly(text, year_month_day{earlier}, true) ||
+                   printsNearly(text, year_month_day{earlier + days(1)});
         });
     };
-    return firstDate(joined, [&](year_month_day date) { return date <= today && !pairedAsValidity(date); });
+    return firstDate(text, [&](year_month_day date) { return date <= today && !pairedAsValidity(date); });
 }
 
 std::string mrzPassportNumber(const std::vector<std::string>& mrz) {
@@ -754,6 +777,8 @@ PassportReading readPassportText(const std::string& text, std::chrono::year_mont
     auto lines = workingLines(text);
     auto mrz = mrzLines(lines);
     std::string joined = joinWords(lines);
+    std::string byLine;
+    for (const auto& line : lines) byLine += line + '\n';
 
     // Any line may be the proven line 2 (a full one need not hold "<<"); line 1 is the one before.
     std::string l1, l2;
@@ -825,7 +850,7 @@ PassportReading readPassportText(const std::string& text, std::chrono::year_mont
     pick(r, "dateOfBirth", &PassportProfile::dateOfBirth,
          {{dateOfBirthOfLine2(l2, today), Mrz},
           {mrzDateOfBirth(mrz, today), Printed},
-          {printedBirthDate(joined, today), Printed}});
+          {printedBirthDate(byLine, today), Printed}});
     pick(r, "dateOfExpiry", &PassportProfile::dateOfExpiry,
          {{dateOfExpiryOfLine2(l2), Mrz}, {mrzDateOfExpiry(mrz), Printed}});
     // No check digit covers these: only the printed page gives them.
@@ -835,7 +860,7 @@ PassportReading readPassportText(const std::string& text, std::chrono::year_mont
     };
     auto issued = findDateOfIssue(lines);
     if (issued.empty() && !l2.empty())
-        issued = issueBeforeExpiry(joined, dateOfBirthOfLine2(l2, today), dateOfExpiryOfLine2(l2), today);
+        issued = issueBeforeExpiry(byLine, dateOfBirthOfLine2(l2, today), dateOfExpiryOfLine2(l2), today);
     auto place = findPlaceOfBirth(lines);
     if (place.empty() && !l2.empty()) place = placeBetweenDates(lines, dateOfBirthOfLine2(l2, today), issued);
     printedOnly("placeOfBirth", &PassportProfile::placeOfBirth, place);
