@@ -206,13 +206,23 @@ std::optional<MrzFind> readPairs(Pix* image, Pix* rows, const GlyphModel& model,
         if (++tried > maxPairs) break;
         // Both lines of a zone hold 44 glyphs from the same left edge: where one came out shorter
         // (faint fillers at its end, a gap), it may span the other's width too.
+        const int apart = std::max(lines[i].w, lines[j].w) / 30;
+        const std::pair aligned{alignedSpan(lines[i], lines[j]), alignedSpan(lines[j], lines[i])};
         std::vector<std::pair<LineBox, LineBox>> spans = {{lines[i], lines[j]}};
-        if (std::abs(lines[i].w - lines[j].w) > std::max(lines[i].w, lines[j].w) / 30)
-            spans.push_back({alignedSpan(lines[i], lines[j]), alignedSpan(lines[j], lines[i])});
+        const bool oneLength = std::abs(lines[i].w - lines[j].w) <= apart;
+        if (!oneLength) spans.push_back(aligned);
         // The photo set only where the sharp one leaves the zone uncertain: it reads most pages
         // for certain, and reading them twice would only take time.
         for (int set = 0; set < model.sets() && !isCertain(); ++set)
             for (const auto& [l1, l2] : spans) readPair(image, l1, l2, model, set, glare, found, moved);
+        // Lines of one length that begin apart: one lost its first glyphs (a faint "P<N" on a
+        // keystoned photo) and gained specks at its end. From the same left edge only where no
+        // trusted zone of an issuer ICAO knows was read: the wider span may take in specks before
+        // a whole line, which moves its glyphs a cell on and makes up an issuer.
+        if (oneLength && std::abs(lines[i].x - lines[j].x) > apart &&
+            !(found && trusted(found->reading) && knownIssuerOnceSettled(*found)))
+            for (int set = 0; set < model.sets() && !isCertain(); ++set)
+                readPair(image, aligned.first, aligned.second, model, set, glare, found, moved);
         if (isCertain()) break;
     }
     return found;

@@ -270,6 +270,23 @@ TEST_F(PelmoraOcr, TheDateOfIssueOfAHardPhotoIsRead) {
     }
 }
 
+// Line 1 of a keystoned specimen lost its faint first glyphs, and both lines came out as long: the
+// zone is read from line 2's left edge. Its doubted name letters may be left open, never misread.
+TEST_F(PelmoraOcr, AZoneWhoseLine1BeginsFaintIsReadFromLine2sEdge) {
+    const std::string name = "keystoned-specimen-whose-line-1-begins-faint";
+    auto want = nlohmann::json::parse(test::readFixture("passports/" + name + ".json"));
+    auto r = recognise(fixture(name + ".jpg"));
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    auto got = lines(r.out);
+    ASSERT_GE(got.size(), 2u);
+    EXPECT_EQ(got.back(), want["mrz2"].get<std::string>());
+    const auto line1 = got[got.size() - 2], truth1 = want["mrz1"].get<std::string>();
+    ASSERT_EQ(line1.size(), truth1.size());
+    EXPECT_EQ(line1.substr(0, 5), truth1.substr(0, 5));
+    for (std::size_t k = 0; k < line1.size(); ++k)
+        EXPECT_TRUE(line1[k] == truth1[k] || line1[k] == '?') << k << ": " << line1;
+}
+
 // The same page with its machine-readable zone painted over: nothing may pass as proven, and
 // what the printed page gives must be the page's own values, never a guess.
 TEST_F(PelmoraOcr, APageWithoutItsMrzProvesNothingAndInventsNothing) {
