@@ -23,6 +23,10 @@ constexpr float kPoorLine = 0.84f;
 // turned, scaled or darkened specimens, 105 of the 638 name cells read as M were H or N, 99 of
 // them with their H or N within 0.09 of the M; of the 531 true M's, one led by less (0.087).
 constexpr float kBlurredIntoM = 0.09f;
+// Fading takes an E's foot, and never gives an F one: on 1,404 evaluation pages, specimens and
+// their variants, the true F's of names led E by 0.139 or more, and an E of a keystoned specimen
+// read F by 0.078.
+constexpr float kFadedIntoF = 0.1f;
 // How far a glyph of line 1 may stand from its cell in Tesseract's reading of the line.
 constexpr std::size_t kZoneSlack = 3;
 
@@ -262,6 +266,9 @@ std::string settleNames(std::string line1, const std::vector<ClassScores>& cells
             for (char c : blurredIntoM(cells[i], line1[i], otherSets, i))
                 if (doubts[i].find(c) == std::string::npos) doubts[i].push_back(c);
         }
+        if (line1[i] == 'F' && doubts[i].find('E') == std::string::npos &&
+            scoreOf(cells[i], 'E') >= scoreOf(cells[i], 'F') - kFadedIntoF)
+            doubts[i].push_back('E');
     }
 
     for (std::size_t from = 5; from <= end;) {
