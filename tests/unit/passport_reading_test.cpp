@@ -266,6 +266,17 @@ INSTANTIATE_TEST_SUITE_P(
         ReadingRow{"ADateTwoDigitsOffTheDateOfBirthLateEnoughForAnIssueIsARival",
                    "25 OCT 2015\n08 APR 2020\n23 OCT 2019\n07 APR 2030\n" + kChn1 + "\n" + kChnBornIn2015, true,
                    with(kChnProven, {{"dateOfBirth", {"2015-10-25", Mrz}}})},
+        // The expiry's day misread, and the issue's alike: the same day and month, whole years before.
+        ReadingRow{"ALineReadAsTheExpirysSaveItsYearIsTheIssue",
+                   "25 OCT 1995\n34 APX 2020\n34 APX 2030\n" + kChn1 + "\n" + kChn2, true,
+                   with(kChnProven, {{"dateOfIssue", {"2020-04-07", Printed}}})},
+        ReadingRow{"ALineReadAsTheExpirysWithItsMonthLostIsTheIssue",
+                   "25 OCT 1995\n07 U 2020\n07 U 2030\n" + kChn1 + "\n" + kChn2, true,
+                   with(kChnProven, {{"dateOfIssue", {"2020-04-07", Printed}}})},
+        ReadingRow{"ALineReadAsTheExpirysWithTheDayUnreadIsNotFound",
+                   "25 OCT 1995\n3? APX 2020\n3? APX 2030\n" + kChn1 + "\n" + kChn2, true, kChnProven},
+        ReadingRow{"ALineReadAsTheExpirysSaveAYearNoPassportLastsIsNotFound",
+                   "25 OCT 1995\n34 APX 2022\n34 APX 2030\n" + kChn1 + "\n" + kChn2, true, kChnProven},
         // "28 07 4 /APR 2020" across the line's end would be a rival of the issue.
         ReadingRow{"ANumberEndingTheLineBeforeIsNoDay",
                    "25 OCT 1995\nNO. 28\n07 4 /APR 2020\n07 APR 2030\n" + kChn1 + "\n" + kChn2, true,

@@ -609,7 +609,39 @@ std::string issueBeforeExpiry(const std::string& text, const std::string& birth,
             }
         return found;
     };
-    const auto found = issues.empty() ? printedNearly() : issues.front();
+    // Nor nearly: a line read as the expiry's line is, save its year whole years earlier ("34 SEP
+    // 2021" beside "34 SEP 2031" for 14 SEP): the page prints the expiry's day and month again,
+    // misread alike, on the anniversary.
+    auto twinOfExpiry = [&]() -> std::string {
+        const auto lines = linesOf(text);
+        const std::string expiryYear = std::to_string(static_cast<int>(until.year()));
+        std::string found;
+        for (const auto& line : lines) {
+            const auto at = line.rfind(expiryYear);
+            // The day and month before the year, the line beginning with the day's two digits:
+            // the expiry's day, or no day at all. A glyph read as anything may hide another day
+            // ("2?" for 21 and 22), and another day read may be printed so (the issue a day after
+            // the anniversary, the expiry's day misread as it).
+            static const std::regex kDayFirst("\\s*(\\d{2})\\D.*");
+            std::smatch day;
+            const std::string before = at == std::string::npos ? std::string() : line.substr(0, at);
+            if (!std::regex_match(before, day, kDayFirst)) continue;
+            const int dayRead = std::stoi(day[1].str());
+            if (dayRead != static_cast<int>(static_cast<unsigned>(until.day())) && dayRead >= 1 && dayRead <= 31)
+                continue;
+            for (int span : kValidYears) {
+                const year_month_day issued{until.year() - years(span), until.month(), until.day()};
+                const std::string twin =
+                    before + std::to_string(static_cast<int>(issued.year())) + line.substr(at + expiryYear.size());
+                if (!possible(issued) || std::ranges::find(lines, twin) == lines.end()) continue;
+                if (!found.empty() && found != isoDate(issued)) return {};
+                found = isoDate(issued);
+            }
+        }
+        return found;
+    };
+    auto found = issues.empty() ? printedNearly() : issues.front();
+    if (found.empty() && issues.empty()) found = twinOfExpiry();
     // The issue's date read a second time with one digit wrong ("1110 /OCT" for "01 10 /OCT",
     // "1L7JUN2016" for 17JUN2016) is no rival of it.
     if (found.empty() || std::ranges::any_of(unexplained, [&](const std::string& d) { return !misreadOf(d, found); }))

@@ -54,8 +54,9 @@ std::string findDateOfIssue(const std::vector<std::string>& lines);
 // misread day, month or year rarely keeps all of that. A date one digit off `birth` or `expiry`
 // is their misreading and no other date, and a date after `today` or before `birth` no rival.
 // With no other date read whole, the one such date printed with its day and year exact and one
-// letter of its month misread or left out ("04 JUT 2020", "21 EC 2018"). A date two digits off
-// `birth`, too long before the expiry for an issue, is its misreading too.
+// letter of its month misread or left out ("04 JUT 2020", "21 EC 2018"); else the anniversary
+// where a line reads as the expiry's does, save its year ("34 SEP 2021" and "34 SEP 2031"). A date
+// two digits off `birth`, too long before the expiry for an issue, is its misreading too.
 std::string issueBeforeExpiry(const std::string& text, const std::string& birth, const std::string& expiry,
                               std::chrono::year_month_day today);
 
