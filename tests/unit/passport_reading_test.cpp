@@ -51,6 +51,7 @@ TEST_P(ReadPassportText, FieldsAndSources) {
 const std::string kChn1 = "P<CHNKESSLOW<<MARIVEN<<<<<<<<<<<<<<<<<<<<<<<";
 const std::string kChn2 = "E123456782CHN9510250M3004076<<<<<<<<<<<<<<<6";
 const std::string kChnBornIn2015 = "E123456782CHN1510254M3004076<<<<<<<<<<<<<<<4";
+const std::string kChnFebruary2 = "E123456782CHN9510250M2902234<<<<<<<<<<<<<<<6";  // ends 23 February 2029
 const std::string kChnJanuary2 = "E123456782CHN9510250M3001167<<<<<<<<<<<<<<<8";  // ends 16 January 2030
 const std::string kDeu1 = "P<D<<MUSTERMANN<<ERIKA<<<<<<<<<<<<<<<<<<<<<<";
 const std::string kDeu2 = "C01X00T478D<<6408125F2702283<<<<<<<<<<<<<<<4";
@@ -277,6 +278,12 @@ INSTANTIATE_TEST_SUITE_P(
                    "25 OCT 1995\n3? APX 2020\n3? APX 2030\n" + kChn1 + "\n" + kChn2, true, kChnProven},
         ReadingRow{"ALineReadAsTheExpirysSaveAYearNoPassportLastsIsNotFound",
                    "25 OCT 1995\n34 APX 2022\n34 APX 2030\n" + kChn1 + "\n" + kChn2, true, kChnProven},
+        // "23 2月 /FEB" with its "2月" read as 24: no issue a day after the anniversary.
+        ReadingRow{"AMonthsNumberReadAsTheDayAfterIsNoDay",
+                   "25 OCT 1995\n23 24 FEB 2019\n23 FEB 2029\n" + kChn1 + "\n" + kChnFebruary2, true,
+                   with(kChnProven, {{"dateOfExpiry", {"2029-02-23", Mrz}}, {"dateOfIssue", {"2019-02-23", Printed}}})},
+        ReadingRow{"ANumberAfterADayIsNoDayOfItsOwn",
+                   "25 OCT 1995\n07 08 APR 2020\n07 APR 2030\n" + kChn1 + "\n" + kChn2, true, kChnProven},
         // "28 07 4 /APR 2020" across the line's end would be a rival of the issue.
         ReadingRow{"ANumberEndingTheLineBeforeIsNoDay",
                    "25 OCT 1995\nNO. 28\n07 4 /APR 2020\n07 APR 2030\n" + kChn1 + "\n" + kChn2, true,

@@ -108,6 +108,17 @@ bool afterDigit(const std::string& text, std::string::const_iterator at) {
     return at != text.cbegin() && std::isdigit(static_cast<unsigned char>(*(at - 1)));
 }
 
+// Whether the number of one or two digits standing before `at`, a space apart, may be the day of a
+// bilingual date whose month's number `at` is ("23 24 FEB" for 23 2月 /FEB): then `at` is no day.
+bool afterAShortNumber(const std::string& text, std::string::const_iterator at) {
+    const auto before = std::string_view(text.data(), static_cast<std::size_t>(at - text.cbegin()));
+    const auto end = before.find_last_not_of(" \t");
+    if (end == std::string_view::npos || end + 1 == before.size()) return false;
+    const auto start = before.find_last_not_of("0123456789", end);
+    const auto digits = end - (start == std::string_view::npos ? std::string_view::size_type(0) : start + 1) + 1;
+    return std::isdigit(static_cast<unsigned char>(before[end])) && digits <= 2;
+}
+
 std::string secondMrzLine(const std::vector<std::string>& mrz) {
     return mrz.size() < 2 ? std::string() : asciiByChar(mrz[1]);
 }
@@ -509,7 +520,7 @@ bool printsNearlyOnLine(const std::string& text, std::chrono::year_month_day dat
     // Each match is only a place to look: the next begins one character on, since a match that
     // began inside a number or in a garbled date may hide the one asked for.
     for (auto from = text.cbegin(); std::regex_search(from, text.cend(), m, kLoose); from = m[0].first + 1) {
-        if (afterDigit(text, m[0].first)) continue;
+        if (afterDigit(text, m[0].first) || afterAShortNumber(text, m[0].first)) continue;
         const auto& number = m[2].matched   ? m[2]
                              : m[3].matched ? m[3]
                              : m[4].matched ? m[4]
