@@ -7,7 +7,6 @@
 #include <memory>
 #include <ranges>
 #include <regex>
-#include <sstream>
 
 #include "core/icao_countries.h"
 #include "core/gobject_ptr.h"
@@ -111,12 +110,13 @@ bool afterDigit(const std::string& text, std::string::const_iterator at) {
 // Whether the number of one or two digits standing before `at`, a space apart, may be the day of a
 // bilingual date whose month's number `at` is ("23 24 FEB" for 23 2月 /FEB): then `at` is no day.
 bool afterAShortNumber(const std::string& text, std::string::const_iterator at) {
-    const auto before = std::string_view(text.data(), static_cast<std::size_t>(at - text.cbegin()));
-    const auto end = before.find_last_not_of(" \t");
-    if (end == std::string_view::npos || end + 1 == before.size()) return false;
-    const auto start = before.find_last_not_of("0123456789", end);
-    const auto digits = end - (start == std::string_view::npos ? std::string_view::size_type(0) : start + 1) + 1;
-    return std::isdigit(static_cast<unsigned char>(before[end])) && digits <= 2;
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    auto p = at;
+    while (p != text.cbegin() && blank(*(p - 1))) --p;
+    if (p == at) return false;
+    int digits = 0;
+    for (; p != text.cbegin() && std::isdigit(static_cast<unsigned char>(*(p - 1))); --p) ++digits;
+    return digits >= 1 && digits <= 2;
 }
 
 std::string secondMrzLine(const std::vector<std::string>& mrz) {
@@ -334,18 +334,11 @@ std::string underLabel(const std::vector<std::string>& lines, std::size_t i, std
     return {};
 }
 
-// The lines of `text`: a date stands on one. Across a line's end, a day ending one line and a
-// month's number beginning the next make up another ("28" and "02 4 /APR 2019").
-std::vector<std::string> linesOf(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(std::move(line));
-    return lines;
-}
-
 // ISO dates of the one line `text` in the order printed, "DD MON YYYY" (also the bilingual form)
-// or "DD.MM.YYYY"; a day the month does not have is no date.
-std::vector<std::string> datesOnLine(const std::string& text) {
+// or "DD.MM.YYYY"; a day the month does not have is no date. A date stands on one line: across a
+// line's end, a day ending one line and a month's number beginning the next make up another
+// ("28" and "02 4 /APR 2019").
+std::vector<std::string> datesIn(const std::string& text) {
     static const std::regex kDate(
         // The month's number and "月" before "/" may come out as anything short ("4A /APR"), or
         // without the "/" ("28 11 NOV"), where the month's number is no day, or glued to the day
@@ -383,13 +376,6 @@ std::vector<std::string> datesOnLine(const std::string& text) {
                                                std::chrono::day(static_cast<unsigned>(d))};
         if (date.ok()) out.push_back(isoDate(date));
     }
-    return out;
-}
-
-// The dates of every line of `text`, in the order printed.
-std::vector<std::string> datesIn(const std::string& text) {
-    std::vector<std::string> out;
-    for (const auto& line : linesOf(text)) std::ranges::copy(datesOnLine(line), std::back_inserter(out));
     return out;
 }
 
@@ -514,7 +500,7 @@ bool printsNearlyOnLine(const std::string& text, std::chrono::year_month_day dat
     // ("16 359 MAR 2024"); the "/" may run into the month's first letter ("27 3A4 AMAR 2016").
     static const std::regex kLoose(
         "(\\d{2}|[O@]?\\d)(?:\\s*(\\d{1,2})\\s*\\S{0,2}\\s*[/|IJ(\\[]|\\s*(\\d{1,2})\\s*[^\\s\\d]\\S?\\s+|(1[0-2])\\s+|"
-        "\\s+(\\d{1,2})\\s+|\\s+(1[0-2]|[1-9])\\d{1,2}\\s+)?\\s*\\S??(\\S{2,3})[.,]?\\s*(\\d{4})(?![0-9])");
+        "\\s+(\\d{1,2})\\s+|\\s+(1[0-2]|[1-9])\\d{1,2}\\s+)?\\s*\\S{0,1}?(\\S{2,3})[.,]?\\s*(\\d{4})(?![0-9])");
     const auto month = static_cast<unsigned>(date.month());
     std::smatch m;
     // Each match is only a place to look: the next begins one character on, since a match that
@@ -540,9 +526,9 @@ bool printsNearlyOnLine(const std::string& text, std::chrono::year_month_day dat
     return false;
 }
 
-// Whether some line of `text` prints `date` nearly so.
-bool printsNearly(const std::string& text, std::chrono::year_month_day date, bool loosely = false) {
-    return std::ranges::any_of(linesOf(text),
+// Whether one of `lines` prints `date` nearly so.
+bool printsNearly(const std::vector<std::string>& lines, std::chrono::year_month_day date, bool loosely = false) {
+    return std::ranges::any_of(lines,
                                [&](const std::string& line) { return printsNearlyOnLine(line, date, loosely); });
 }
 
@@ -555,8 +541,8 @@ constexpr int kLongestValidYears = 11;
 
 }  // namespace
 
-std::string issueBeforeExpiry(const std::string& text, const std::string& birth, const std::string& expiry,
-                              std::chrono::year_month_day today) {
+std::string issueBeforeExpiry(const std::vector<std::string>& lines, const std::string& birth,
+                              const std::string& expiry, std::chrono::year_month_day today) {
     using namespace std::chrono;
     auto parse = [](const std::string& iso) {
         return year_month_day{year(std::stoi(iso.substr(0, 4))),
@@ -592,7 +578,9 @@ std::string issueBeforeExpiry(const std::string& text, const std::string& birth,
         return misreadOf(d, birth) || (digitsOff(d, birth) == 2 && sys_days(parse(d)) < earliestIssue);
     };
     std::vector<std::string> issues, unexplained;
-    for (auto& d : datesIn(text)) {
+    std::vector<std::string> dates;
+    for (const auto& line : lines) std::ranges::copy(datesIn(line), std::back_inserter(dates));
+    for (auto& d : dates) {
         if (d == birth || d == expiry || std::ranges::count(issues, d) || std::ranges::count(unexplained, d)) continue;
         // A date no passport could have been issued on (after today, before birth) is no rival
         // of the issue: most often the expiry misread more than one digit ("228 /AUG 2037").
@@ -606,7 +594,7 @@ std::string issueBeforeExpiry(const std::string& text, const std::string& birth,
         std::string found;
         // Where the page prints the expiry a day late too ("22 DEC 2028" for 21 DEC 2028), its
         // reading adds one to days: a day after the anniversary is as likely the anniversary misread.
-        const bool daysReadLate = printsNearly(text, year_month_day{sys_days(until) + days(1)});
+        const bool daysReadLate = printsNearly(lines, year_month_day{sys_days(until) + days(1)});
         for (int span : kValidYears)
             for (int dayAfter = 0; dayAfter <= (daysReadLate ? 0 : 1); ++dayAfter) {
                 const auto start = sys_days(until) + days(dayAfter);
@@ -614,7 +602,7 @@ std::string issueBeforeExpiry(const std::string& text, const std::string& birth,
                 const year_month_day issued{shifted.year() - years(span), shifted.month(), shifted.day()};
                 // Read loosely only on the anniversary itself: the day after, a guess between two
                 // conventions already, is the anniversary misread as often as not.
-                if (!possible(issued) || !printsNearly(text, issued, dayAfter == 0)) continue;
+                if (!possible(issued) || !printsNearly(lines, issued, dayAfter == 0)) continue;
                 if (!found.empty() && found != isoDate(issued)) return {};
                 found = isoDate(issued);
             }
@@ -624,16 +612,15 @@ std::string issueBeforeExpiry(const std::string& text, const std::string& birth,
     // 2021" beside "34 SEP 2031" for 14 SEP): the page prints the expiry's day and month again,
     // misread alike, on the anniversary.
     auto twinOfExpiry = [&]() -> std::string {
-        const auto lines = linesOf(text);
+        // The day and month before the year, the line beginning with the day's two digits: the
+        // expiry's day, or no day at all. A glyph read as anything may hide another day ("2?" for
+        // 21 and 22), and another day read may be printed so (the issue a day after the
+        // anniversary, the expiry's day misread as it).
+        static const std::regex kDayFirst("\\s*(\\d{2})\\D.*");
         const std::string expiryYear = std::to_string(static_cast<int>(until.year()));
         std::string found;
         for (const auto& line : lines) {
             const auto at = line.rfind(expiryYear);
-            // The day and month before the year, the line beginning with the day's two digits:
-            // the expiry's day, or no day at all. A glyph read as anything may hide another day
-            // ("2?" for 21 and 22), and another day read may be printed so (the issue a day after
-            // the anniversary, the expiry's day misread as it).
-            static const std::regex kDayFirst("\\s*(\\d{2})\\D.*");
             std::smatch day;
             const std::string before = at == std::string::npos ? std::string() : line.substr(0, at);
             if (!std::regex_match(before, day, kDayFirst)) continue;
@@ -660,7 +647,7 @@ std::string issueBeforeExpiry(const std::string& text, const std::string& birth,
     return found;
 }
 
-std::string printedBirthDate(const std::string& text, std::chrono::year_month_day today) {
+std::string printedBirthDate(const std::vector<std::string>& lines, std::chrono::year_month_day today) {
     using namespace std::chrono;
     // Whether the page also prints the other end of a passport's validity that `date` begins or
     // ends: whole years on or back, some issuers ending it the day before. Only the anniversary
@@ -669,13 +656,13 @@ std::string printedBirthDate(const std::string& text, std::chrono::year_month_da
         return std::ranges::any_of(kValidYears, [&](int span) {
             const auto later = sys_days(year_month_day{date.year() + years(span), date.month(), date.day()});
             const auto earlier = sys_days(year_month_day{date.year() - years(span), date.month(), date.day()});
-            return printsNearly(text, year_month_day{later}, true) ||
-                   printsNearly(text, year_month_day{later - days(1)}) ||
-                   printsNearly(text, year_month_day{earlier}, true) ||
-                   printsNearly(text, year_month_day{earlier + days(1)});
+            return printsNearly(lines, year_month_day{later}, true) ||
+                   printsNearly(lines, year_month_day{later - days(1)}) ||
+                   printsNearly(lines, year_month_day{earlier}, true) ||
+                   printsNearly(lines, year_month_day{earlier + days(1)});
         });
     };
-    return firstDate(text, [&](year_month_day date) { return date <= today && !pairedAsValidity(date); });
+    return firstDate(joinWords(lines), [&](year_month_day date) { return date <= today && !pairedAsValidity(date); });
 }
 
 std::string mrzPassportNumber(const std::vector<std::string>& mrz) {
@@ -820,8 +807,6 @@ PassportReading readPassportText(const std::string& text, std::chrono::year_mont
     auto lines = workingLines(text);
     auto mrz = mrzLines(lines);
     std::string joined = joinWords(lines);
-    std::string byLine;
-    for (const auto& line : lines) byLine += line + '\n';
 
     // Any line may be the proven line 2 (a full one need not hold "<<"); line 1 is the one before.
     std::string l1, l2;
@@ -893,7 +878,7 @@ PassportReading readPassportText(const std::string& text, std::chrono::year_mont
     pick(r, "dateOfBirth", &PassportProfile::dateOfBirth,
          {{dateOfBirthOfLine2(l2, today), Mrz},
           {mrzDateOfBirth(mrz, today), Printed},
-          {printedBirthDate(byLine, today), Printed}});
+          {printedBirthDate(lines, today), Printed}});
     pick(r, "dateOfExpiry", &PassportProfile::dateOfExpiry,
          {{dateOfExpiryOfLine2(l2), Mrz}, {mrzDateOfExpiry(mrz), Printed}});
     // No check digit covers these: only the printed page gives them.
@@ -903,7 +888,7 @@ PassportReading readPassportText(const std::string& text, std::chrono::year_mont
     };
     auto issued = findDateOfIssue(lines);
     if (issued.empty() && !l2.empty())
-        issued = issueBeforeExpiry(byLine, dateOfBirthOfLine2(l2, today), dateOfExpiryOfLine2(l2), today);
+        issued = issueBeforeExpiry(lines, dateOfBirthOfLine2(l2, today), dateOfExpiryOfLine2(l2), today);
     auto place = findPlaceOfBirth(lines);
     if (place.empty() && !l2.empty()) place = placeBetweenDates(lines, dateOfBirthOfLine2(l2, today), issued);
     printedOnly("placeOfBirth", &PassportProfile::placeOfBirth, place);

@@ -33,9 +33,9 @@ std::string findSex(const std::string& joined);
 // not in the future: such a date is an expiry, or a misreading).
 std::string findDate(const std::string& joined, std::optional<std::chrono::year_month_day> latest = std::nullopt);
 // The first printed date not after `today` that no other printed date shows to be a date of
-// issue or expiry: the page prints the other 5, 6 or 10 years on or back (or a day off that).
-// `text`: the page's lines, each ending in '\n'.
-std::string printedBirthDate(const std::string& text, std::chrono::year_month_day today);
+// issue or expiry: a line of `lines` prints the other 5, 6 or 10 years on or back (or a day off
+// that).
+std::string printedBirthDate(const std::vector<std::string>& lines, std::chrono::year_month_day today);
 // Under the printed label "PLACE OF BIRTH" (the rest of its line, else the next line): Latin
 // letters, spaces and ' - . , only; anything else is no reading.
 std::string findPlaceOfBirth(const std::vector<std::string>& lines);
@@ -47,18 +47,17 @@ std::string placeBetweenDates(const std::vector<std::string>& lines, const std::
 // Under the printed label "DATE OF ISSUE", as "DD MON YYYY" or "DD.MM.YYYY"; where several date
 // labels share a line, the date in the same place among the dates below.
 std::string findDateOfIssue(const std::vector<std::string>& lines);
-// Where no label was read: the one date printed in `text` (the page's lines, each ending in
-// '\n': a date stands on one) besides the proven `birth` and
-// `expiry` (ISO), when it lies after birth, not after `today`, and 5, 6 or 10 years before
-// the expiry, to the day or the day after (some issuers end a passport the day before). A
-// misread day, month or year rarely keeps all of that. A date one digit off `birth` or `expiry`
-// is their misreading and no other date, and a date after `today` or before `birth` no rival.
-// With no other date read whole, the one such date printed with its day and year exact and one
-// letter of its month misread or left out ("04 JUT 2020", "21 EC 2018"); else the anniversary
+// Where no label was read: the one date printed on `lines` (a date stands on one) besides the
+// proven `birth` and `expiry` (ISO), when it lies after birth, not after `today`, and 5, 6 or 10
+// years before the expiry, to the day or the day after (some issuers end a passport the day
+// before). A misread day, month or year rarely keeps all of that. A date one digit off `birth` or
+// `expiry` is their misreading and no other date, and a date after `today` or before `birth` no
+// rival. With no other date read whole, the one such date printed with its day and year exact and
+// one letter of its month misread or left out ("04 JUT 2020", "21 EC 2018"); else the anniversary
 // where a line reads as the expiry's does, save its year ("34 SEP 2021" and "34 SEP 2031"). A date
 // two digits off `birth`, too long before the expiry for an issue, is its misreading too.
-std::string issueBeforeExpiry(const std::string& text, const std::string& birth, const std::string& expiry,
-                              std::chrono::year_month_day today);
+std::string issueBeforeExpiry(const std::vector<std::string>& lines, const std::string& birth,
+                              const std::string& expiry, std::chrono::year_month_day today);
 
 // Fields of the second MRZ line, each only when its check digit proves it.
 std::string mrzPassportNumber(const std::vector<std::string>& mrz);
