@@ -356,9 +356,18 @@ INSTANTIATE_TEST_SUITE_P(
         ReadingRow{"AGluedBilingualDateWithOneLetterOfItsMonthMisread",
                    "25 OCT 1995\n074 /APX 2020\n07 APR 2030\n" + kChn1 + "\n" + kChn2, true,
                    with(kChnProven, {{"dateOfIssue", {"2020-04-07", Printed}}})},
-        // "074" without the "/" may be a misread "07" as well as "07 4".
-        ReadingRow{"AGluedDateWithoutTheSlashAndAMisreadMonthIsNotFound",
-                   "25 OCT 1995\n074 APX 2020\n07 APR 2030\n" + kChn1 + "\n" + kChn2, true, kChnProven},
+        // Without the "/", a glued digit is the month's only where it is that month's number, and
+        // only on the anniversary; either way "074" names day 07.
+        ReadingRow{"AGluedDateWithoutTheSlashAndAMisreadMonthOnTheAnniversary",
+                   "25 OCT 1995\n074 APX 2020\n07 APR 2030\n" + kChn1 + "\n" + kChn2, true,
+                   with(kChnProven, {{"dateOfIssue", {"2020-04-07", Printed}}})},
+        ReadingRow{"AGluedDateWithoutTheSlashAndAGarbledMonthOnTheAnniversary",
+                   "25 OCT 1995\n074 Wee 2020\n07 APR 2030\n" + kChn1 + "\n" + kChn2, true,
+                   with(kChnProven, {{"dateOfIssue", {"2020-04-07", Printed}}})},
+        ReadingRow{"AGluedDigitThatIsNotTheMonthsIsNotFound",
+                   "25 OCT 1995\n075 APX 2020\n07 APR 2030\n" + kChn1 + "\n" + kChn2, true, kChnProven},
+        ReadingRow{"AGluedDateWithoutTheSlashOnTheDayAfterIsNotFound",
+                   "25 OCT 1995\n084 APX 2020\n07 APR 2030\n" + kChn1 + "\n" + kChn2, true, kChnProven},
         // A date one digit off a proven one is that one misread, no other date.
         ReadingRow{"MisreadBirthAndExpiryDatesStandAsideForTheIssue",
                    "25 OCT 1996\n08 APR 2020\n17 APR 2030\n" + kChn1 + "\n" + kChn2, true,

@@ -495,12 +495,13 @@ bool monthNumberNearly(const std::string& number, unsigned month) {
 // blurred date.
 bool printsNearlyOnLine(const std::string& text, std::chrono::year_month_day date, bool loosely) {
     // Also the bilingual form, its month's number glued to the day or not ("2811 /WOV 2024"),
-    // without the "/" where that number has two digits ("2811 MOV 2024") or stands apart, or
-    // where its "月" came out as letters ("18 6A AUN 2016") or as digits after the number
-    // ("16 359 MAR 2024"); the "/" may run into the month's first letter ("27 3A4 AMAR 2016").
+    // without the "/" where that number has two digits ("2811 MOV 2024"), stands apart or, read
+    // loosely, is the month's one digit ("194 APE 2022"), or where its "月" came out as letters
+    // ("18 6A AUN 2016") or as digits after the number ("16 359 MAR 2024"); the "/" may run into
+    // the month's first letter ("27 3A4 AMAR 2016").
     static const std::regex kLoose(
         "(\\d{2}|[O@]?\\d)(?:\\s*(\\d{1,2})\\s*\\S{0,2}\\s*[/|IJ(\\[]|\\s*(\\d{1,2})\\s*[^\\s\\d]\\S?\\s+|(1[0-2])\\s+|"
-        "\\s+(\\d{1,2})\\s+|\\s+(1[0-2]|[1-9])\\d{1,2}\\s+)?\\s*\\S{0,1}?(\\S{2,3})[.,]?\\s*(\\d{4})(?![0-9])");
+        "\\s+(\\d{1,2})\\s+|\\s+(1[0-2]|[1-9])\\d{1,2}\\s+|([1-9])\\s+)?\\s*\\S{0,1}?(\\S{2,3})[.,]?\\s*(\\d{4})(?![0-9])");
     const auto month = static_cast<unsigned>(date.month());
     std::smatch m;
     // Each match is only a place to look: the next begins one character on, since a match that
@@ -512,15 +513,19 @@ bool printsNearlyOnLine(const std::string& text, std::chrono::year_month_day dat
                              : m[4].matched ? m[4]
                              : m[5].matched ? m[5]
                                             : m[6];
+        // A one-digit number glued to the day without the "/" is the month's only where it is that
+        // number exactly, and only on the anniversary: elsewhere a stray digit as likely.
+        const auto& bareGlued = m[7];
         std::string dayRead = m[1].str();
         if (dayRead.size() == 1 || !std::isdigit(static_cast<unsigned char>(dayRead[0]))) {
             if (!loosely) continue;
             if (dayRead.size() == 2) dayRead[0] = '0';
         }
         if (std::stoi(dayRead) == static_cast<int>(static_cast<unsigned>(date.day())) &&
-            std::stoi(m[8].str()) == static_cast<int>(date.year()) &&
+            std::stoi(m[9].str()) == static_cast<int>(date.year()) &&
             (!number.matched || monthNumberNearly(number.str(), month)) &&
-            (monthNearly(m[7].str(), kMonthNames[month - 1]) || (loosely && garbledMonth(m[7].str()))))
+            (!bareGlued.matched || (loosely && std::stoi(bareGlued.str()) == static_cast<int>(month))) &&
+            (monthNearly(m[8].str(), kMonthNames[month - 1]) || (loosely && garbledMonth(m[8].str()))))
             return true;
     }
     return false;
