@@ -362,6 +362,13 @@ INSTANTIATE_TEST_SUITE_P(
                             {"CHRISTOPHE"},
                             "P<FRAULYSSE<<CHRISTOPHE<<<<<<<<<<<<<<<<<<<<<"},
                     NameRow{"AnFClearlyAheadOfAnEStands", kFra, {{22, 'E', 0.14f}}, {}, kFra},
+                    // Blur spreads an I's serifs towards a Z's bars, never straightens a Z.
+                    NameRow{"AnIJustAheadOfAZStands", kDeLaCruz, {{20, 'Z', 0.02f}}, {}, kDeLaCruz},
+                    NameRow{"AZJustAheadOfAnIIsLeftOpen",
+                            kDeLaCruz,
+                            {{14, 'I', 0.02f}},
+                            {},
+                            "P<CHNDE<LA<CRU?<<YUKI<<<<<<<<<<<<<<<<<<<<<<<"},
                     NameRow{"AnHNearAnMAndAnNLeavesItOpen",
                             kUmited,
                             {{6, 'N', 0.02f}, {6, 'H', 0.07f}},
