@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <ranges>
 #include <set>
+#include <string_view>
+#include <utility>
 
 #include "core/document_numbers.h"
 #include "core/icao_countries.h"
@@ -27,6 +29,15 @@ constexpr float kBlurredIntoM = 0.09f;
 // their variants, the true F's of names led E by 0.139 or more, and an E of a keystoned specimen
 // read F by 0.078.
 constexpr float kFadedIntoF = 0.1f;
+// Letters the glyph model confuses one way only: a name cell read as the first with one of the
+// others close behind was the first on every evaluation page, specimen and variant (1,470 zones),
+// though the reverse misreading happens. Blur fills an H towards an M and spreads an I's serifs
+// towards a Z's bars; fading takes an E's foot and a K's stem; none of them adds a stroke. Cells
+// so read: I 27 with a Z close (of 25 read Z with an I close, 4 were I's), H 73 with an M, E 28 with
+// an F (10 of 10 read F with an E close were E's), K 32 with an X, G 27 with a Q, R 15 with an A,
+// O 15 with a D and 13 with a Q.
+constexpr std::pair<char, std::string_view> kNeverCloseBehind[] = {
+    {'I', "Z"}, {'H', "M"}, {'E', "F"}, {'K', "X"}, {'G', "Q"}, {'R', "A"}, {'O', "DQ"}};
 // How far a glyph of line 1 may stand from its cell in Tesseract's reading of the line.
 constexpr std::size_t kZoneSlack = 3;
 
@@ -266,11 +277,8 @@ std::string settleNames(std::string line1, const std::vector<ClassScores>& cells
             for (char c : blurredIntoM(cells[i], line1[i], otherSets, i))
                 if (doubts[i].find(c) == std::string::npos) doubts[i].push_back(c);
         }
-        // Blur spreads an I's serifs towards a Z's bars, and never straightens a Z's diagonal into a
-        // stem: on 1,404 evaluation pages, specimens and their variants, none of the 1,961 name
-        // cells read as I was a Z, 27 of them with a Z close behind; of the 24 read as Z with an I
-        // that close, 4 were I's.
-        if (line1[i] == 'I') std::erase(doubts[i], 'Z');
+        for (const auto& [read, never] : kNeverCloseBehind)
+            if (line1[i] == read) std::erase_if(doubts[i], [&](char c) { return never.find(c) != never.npos; });
         if (line1[i] == 'F' && doubts[i].find('E') == std::string::npos &&
             scoreOf(cells[i], 'E') >= scoreOf(cells[i], 'F') - kFadedIntoF)
             doubts[i].push_back('E');

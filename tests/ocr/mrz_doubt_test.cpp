@@ -362,8 +362,10 @@ INSTANTIATE_TEST_SUITE_P(
                             {"CHRISTOPHE"},
                             "P<FRAULYSSE<<CHRISTOPHE<<<<<<<<<<<<<<<<<<<<<"},
                     NameRow{"AnFClearlyAheadOfAnEStands", kFra, {{22, 'E', 0.14f}}, {}, kFra},
-                    // Blur spreads an I's serifs towards a Z's bars, never straightens a Z.
+                    // Letters confused one way only: blur and fading add no stroke.
                     NameRow{"AnIJustAheadOfAZStands", kDeLaCruz, {{20, 'Z', 0.02f}}, {}, kDeLaCruz},
+                    NameRow{"AnHJustAheadOfAnMStands", kChen, {{6, 'M', 0.02f}}, {}, kChen},
+                    NameRow{"AnEJustAheadOfAnFStands", kFra, {{10, 'F', 0.02f}}, {}, kFra},
                     NameRow{"AZJustAheadOfAnIIsLeftOpen",
                             kDeLaCruz,
                             {{14, 'I', 0.02f}},
