@@ -38,6 +38,10 @@ constexpr float kFadedIntoF = 0.1f;
 // O 15 with a D and 13 with a Q.
 constexpr std::pair<char, std::string_view> kNeverCloseBehind[] = {
     {'I', "Z"}, {'H', "M"}, {'E', "F"}, {'K', "X"}, {'G', "Q"}, {'R', "A"}, {'O', "DQ"}};
+// An N's diagonal crosses its middle where an H's bar lies, so that blur may make an N match H's
+// prototypes as well as its own, never clearly better: of 72 name cells read as H with an N close
+// behind, one was an N, 0.002 behind; the 64 with the N 0.01 or more behind were all H's.
+constexpr float kBlurredNAsH = 0.01f;
 // How far a glyph of line 1 may stand from its cell in Tesseract's reading of the line.
 constexpr std::size_t kZoneSlack = 3;
 
@@ -279,6 +283,7 @@ std::string settleNames(std::string line1, const std::vector<ClassScores>& cells
         }
         for (const auto& [read, never] : kNeverCloseBehind)
             if (line1[i] == read) std::erase_if(doubts[i], [&](char c) { return never.find(c) != never.npos; });
+        if (line1[i] == 'H' && scoreOf(cells[i], 'H') - scoreOf(cells[i], 'N') >= kBlurredNAsH) std::erase(doubts[i], 'N');
         if (line1[i] == 'F' && doubts[i].find('E') == std::string::npos &&
             scoreOf(cells[i], 'E') >= scoreOf(cells[i], 'F') - kFadedIntoF)
             doubts[i].push_back('E');

@@ -366,6 +366,13 @@ INSTANTIATE_TEST_SUITE_P(
                     NameRow{"AnIJustAheadOfAZStands", kDeLaCruz, {{20, 'Z', 0.02f}}, {}, kDeLaCruz},
                     NameRow{"AnHJustAheadOfAnMStands", kChen, {{6, 'M', 0.02f}}, {}, kChen},
                     NameRow{"AnEJustAheadOfAnFStands", kFra, {{10, 'F', 0.02f}}, {}, kFra},
+                    // A blurred N's diagonal may match an H's bar as well as its own, never clearly better.
+                    NameRow{"AnHAheadOfAnNBeyondWhatBlurGivesStands", kChen, {{6, 'N', 0.02f}}, {}, kChen},
+                    NameRow{"AnHBarelyAheadOfAnNIsLeftOpen",
+                            kChen,
+                            {{6, 'N', 0.005f}},
+                            {},
+                            "P<GBRC?EN<<FATIMA<<<<<<<<<<<<<<<<<<<<<<<<<<<"},
                     NameRow{"AZJustAheadOfAnIIsLeftOpen",
                             kDeLaCruz,
                             {{14, 'I', 0.02f}},
