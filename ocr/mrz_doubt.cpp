@@ -29,15 +29,16 @@ constexpr float kBlurredIntoM = 0.09f;
 // their variants, the true F's of names led E by 0.139 or more, and an E of a keystoned specimen
 // read F by 0.078.
 constexpr float kFadedIntoF = 0.1f;
-// Letters the glyph model confuses one way only: a name cell read as the first with one of the
-// others close behind was the first on every evaluation page, specimen and variant (1,470 zones),
-// though the reverse misreading happens. Blur fills an H towards an M and spreads an I's serifs
-// towards a Z's bars; fading takes an E's foot and a K's stem; none of them adds a stroke. Cells
-// so read: I 27 with a Z close (of 25 read Z with an I close, 4 were I's), H 73 with an M, E 28 with
-// an F (10 of 10 read F with an E close were E's), K 32 with an X, G 27 with a Q, R 15 with an A,
-// O 15 with a D and 13 with a Q.
+// Letters the glyph model confuses one way only: on the evaluation pages, specimens and their
+// variants (1,470 zones), a name cell read as the first letter with one of the others close behind
+// was the first every time, for each pair four times or more: I with Z 27, H with M 73, E with F
+// 28, K with X 32, G with Q 27, R with A 15, O with D 15 and with Q 13; E with C, D with B, Q or S,
+// U with W, T with Y, I with T, R with Q or M, N with W and K with A 4 to 7 times each. The
+// reverse misreadings happen (of 25 read Z with an I close, 4 were I's; all 10 read F with an E
+// close were E's): blur fills and fading takes strokes, neither adds one.
 constexpr std::pair<char, std::string_view> kNeverCloseBehind[] = {
-    {'I', "Z"}, {'H', "M"}, {'E', "F"}, {'K', "X"}, {'G', "Q"}, {'R', "A"}, {'O', "DQ"}};
+    {'I', "ZT"}, {'H', "M"}, {'E', "FC"}, {'K', "XA"}, {'G', "Q"}, {'R', "AQM"},
+    {'O', "DQ"}, {'D', "BQS"}, {'U', "W"}, {'T', "Y"}, {'N', "W"}};
 // An N's diagonal crosses its middle where an H's bar lies, so that blur may make an N match H's
 // prototypes as well as its own, never clearly better: of 72 name cells read as H with an N close
 // behind, one was an N, 0.002 behind; the 64 with the N 0.01 or more behind were all H's.

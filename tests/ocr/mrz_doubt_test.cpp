@@ -223,8 +223,8 @@ INSTANTIATE_TEST_SUITE_P(
                             "P<FRAULYSSE<<CHRISTOPH?<<<<<<<<<<<<<<<<<<<<<"},
                     NameRow{"APageWordOfTwoLettersSettlesNothing",
                             kDeLaCruz,
-                            {{5, 'B', 0.03f}},
-                            {"BE LA CRUZ"},
+                            {{5, 'O', 0.03f}},
+                            {"OE LA CRUZ"},
                             "P<CHN?E<LA<CRUZ<<YUKI<<<<<<<<<<<<<<<<<<<<<<<"},
                     NameRow{"APageLetterNoRunnerUpNamedSettlesNothing",
                             kFra,
@@ -366,6 +366,7 @@ INSTANTIATE_TEST_SUITE_P(
                     NameRow{"AnIJustAheadOfAZStands", kDeLaCruz, {{20, 'Z', 0.02f}}, {}, kDeLaCruz},
                     NameRow{"AnHJustAheadOfAnMStands", kChen, {{6, 'M', 0.02f}}, {}, kChen},
                     NameRow{"AnEJustAheadOfAnFStands", kFra, {{10, 'F', 0.02f}}, {}, kFra},
+                    NameRow{"ADJustAheadOfABStands", kDeLaCruz, {{5, 'B', 0.02f}}, {}, kDeLaCruz},
                     // A blurred N's diagonal may match an H's bar as well as its own, never clearly better.
                     NameRow{"AnHAheadOfAnNBeyondWhatBlurGivesStands", kChen, {{6, 'N', 0.02f}}, {}, kChen},
                     NameRow{"AnHBarelyAheadOfAnNIsLeftOpen",
