@@ -3,6 +3,8 @@
 #include <glib.h>
 
 #include <algorithm>
+#include <sstream>
+#include <string>
 
 #include "core/site_hosts.h"
 #include "features/browser/autofill/autofill_engine.h"
@@ -121,6 +123,16 @@ ToolRun runTool(std::vector<std::string> args) {
     return run;
 }
 
+// The lines of `err` the tool wrote: WebKit's sandboxed processes share its stderr, and on a busy
+// machine warn there of the session and accessibility buses that the sandbox hides from them.
+std::string toolLines(const std::string& err) {
+    std::string out;
+    std::istringstream lines(err);
+    for (std::string line; std::getline(lines, line);)
+        if (line.starts_with("pelmora-fill-page: ")) out += line + "\n";
+    return out;
+}
+
 TEST(FillPageTool, PrintsRowsFieldsAndCheckedRadios) {
     const std::string page = std::string(PELMORA_SOURCE_DIR) + "/tests/fixtures/pages/tdac_arrival_card.html";
     const std::string profile = test::useFreshDataDir() + "/profile.json";
@@ -190,7 +202,7 @@ TEST(FillPageTool, FillsAsTheNthTravellerOfATrip) {
     EXPECT_EQ(json::parse(first.out)["fields"]["mat-input-0"], "KESSLOW");
     auto third = runTool({"--page", page, "--url", kTdacAddress, "--trip", trip, "--as", "3"});
     EXPECT_EQ(third.exitStatus, 2);
-    EXPECT_EQ(third.err, "pelmora-fill-page: --as 3: the trip has 2 traveller(s)\n");
+    EXPECT_EQ(toolLines(third.err), "pelmora-fill-page: --as 3: the trip has 2 traveller(s)\n");
     EXPECT_EQ(runTool({"--page", page, "--url", kTdacAddress, "--as", "1"}).exitStatus, 2);
     EXPECT_EQ(runTool({"--page", page, "--url", kTdacAddress, "--trip", trip, "--as", "0"}).exitStatus, 2);
 }
@@ -222,7 +234,7 @@ TEST(FillPageTool, OtherPagesRunNothingAndBadArgumentsFail) {
     // A look-alike address is refused: exit code 3, the message, the usual output with no rows.
     auto refused = runTool({"--page", page, "--url", kLookAlike});
     EXPECT_EQ(refused.exitStatus, 3);
-    EXPECT_EQ(refused.err, "pelmora-fill-page: refused: " + kTdacFree + "\n");
+    EXPECT_EQ(toolLines(refused.err), "pelmora-fill-page: refused: " + kTdacFree + "\n");
     const json rr = json::parse(refused.out);
     EXPECT_EQ(rr["site"], "tdac");
     EXPECT_EQ(rr["results"], json::array());
