@@ -358,6 +358,16 @@ INSTANTIATE_TEST_SUITE_P(
                    with(kChnProven, {{"dateOfIssue", {"2020-04-07", Printed}}})},
         // Without the "/", a glued digit is the month's only where it is that month's number, and
         // only on the anniversary; either way "074" names day 07.
+        // A day no month has, one digit off the anniversary's: that day with a digit misread.
+        ReadingRow{"ADayNoMonthHasOneDigitOffTheAnniversary",
+                   "25 OCT 1995\n47 APR 2020\n07 APR 2030\n" + kChn1 + "\n" + kChn2, true,
+                   with(kChnProven, {{"dateOfIssue", {"2020-04-07", Printed}}})},
+        ReadingRow{"ADayNoMonthHasTwoDigitsOffTheAnniversaryIsNotFound",
+                   "25 OCT 1995\n49 APR 2020\n07 APR 2030\n" + kChn1 + "\n" + kChn2, true, kChnProven},
+        ReadingRow{"ADayNoMonthHasOneDigitOffTheDayAfterIsNotFound",
+                   "25 OCT 1995\n48 APR 2020\n07 APR 2030\n" + kChn1 + "\n" + kChn2, true, kChnProven},
+        ReadingRow{"ARealDayOneDigitOffTheAnniversaryIsNotFound",
+                   "25 OCT 1995\n27 APX 2020\n07 APR 2030\n" + kChn1 + "\n" + kChn2, true, kChnProven},
         ReadingRow{"AGluedDateWithoutTheSlashAndAMisreadMonthOnTheAnniversary",
                    "25 OCT 1995\n074 APX 2020\n07 APR 2030\n" + kChn1 + "\n" + kChn2, true,
                    with(kChnProven, {{"dateOfIssue", {"2020-04-07", Printed}}})},

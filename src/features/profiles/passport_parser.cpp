@@ -488,11 +488,22 @@ bool monthNumberNearly(const std::string& number, unsigned month) {
     return number.size() == 1 && month >= 10 && std::to_string(month).find(number) != std::string::npos;
 }
 
+// Whether `read`, two digits, is no day of any month ("43", "00") and one digit off `day`: a day
+// whose other digit Tesseract misread ("43 JUN" for 13 JUN, "91 OCT" for 01 OCT), as it does the
+// first digit of a small blurred date most.
+bool noDayButOneDigitOff(const std::string& read, std::chrono::day day) {
+    if (read.size() != 2) return false;
+    const int number = std::stoi(read);
+    char want[3];
+    std::snprintf(want, sizeof want, "%02u", static_cast<unsigned>(day));
+    return (number > 31 || number == 0) && (read[0] == want[0]) + (read[1] == want[1]) == 1;
+}
+
 // Whether the line `text` prints `date` as "DD MON YYYY" with at most one letter of the month
 // misread ("04 JUT 2020", "17}UN2016", "21 EC 2018", "04 JUN. 2020"): the day and the year must be read
-// exactly. `loosely`: also with the month garbled past telling ("04 PUN 2020") and the day's 0
-// read as O or @ ("@2 AVG 2023") or lost ("8 APE 2023"), Tesseract's usual misreadings of a small
-// blurred date.
+// exactly. `loosely`: also with the month garbled past telling ("04 PUN 2020"), the day's 0 read
+// as O or @ ("@2 AVG 2023") or lost ("8 APE 2023"), or one of its digits misread past any day
+// ("43 JUN 2015"), Tesseract's usual misreadings of a small blurred date.
 bool printsNearlyOnLine(const std::string& text, std::chrono::year_month_day date, bool loosely) {
     // Also the bilingual form, its month's number glued to the day or not ("2811 /WOV 2024"),
     // without the "/" where that number has two digits ("2811 MOV 2024"), stands apart or, read
@@ -521,7 +532,8 @@ bool printsNearlyOnLine(const std::string& text, std::chrono::year_month_day dat
             if (!loosely) continue;
             if (dayRead.size() == 2) dayRead[0] = '0';
         }
-        if (std::stoi(dayRead) == static_cast<int>(static_cast<unsigned>(date.day())) &&
+        if ((std::stoi(dayRead) == static_cast<int>(static_cast<unsigned>(date.day())) ||
+             (loosely && noDayButOneDigitOff(dayRead, date.day()))) &&
             std::stoi(m[9].str()) == static_cast<int>(date.year()) &&
             (!number.matched || monthNumberNearly(number.str(), month)) &&
             (!bareGlued.matched || (loosely && std::stoi(bareGlued.str()) == static_cast<int>(month))) &&
