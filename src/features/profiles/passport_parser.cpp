@@ -488,6 +488,25 @@ bool monthNumberNearly(const std::string& number, unsigned month) {
     return number.size() == 1 && month >= 10 && std::to_string(month).find(number) != std::string::npos;
 }
 
+// The days that `read`, one or two glyphs where a day stands, may be: digits, a 0 read as O or @,
+// a 1 as I, L, | or T (l and t, the page's text being upper-cased), a 5 or an 8 as S; one digit
+// alone is that day ("8 APE" for 08 APR).
+std::vector<unsigned> daysLookingLike(const std::string& read) {
+    std::vector<unsigned> days{0};
+    for (char c : read) {
+        const std::string digits = std::isdigit(static_cast<unsigned char>(c)) ? std::string(1, c)
+                                   : c == 'O' || c == '@'                     ? "0"
+                                   : c == 'S'                                 ? "58"
+                                   : std::string("IL|T").find(c) != std::string::npos ? "1"
+                                                                                       : "";
+        std::vector<unsigned> longer;
+        for (unsigned d : days)
+            for (char alike : digits) longer.push_back(d * 10 + static_cast<unsigned>(alike - '0'));
+        days = std::move(longer);
+    }
+    return days;
+}
+
 // Whether `read`, two digits, is no day of any month ("43", "00") and one digit off `day`: a day
 // whose other digit Tesseract misread ("43 JUN" for 13 JUN, "91 OCT" for 01 OCT), as it does the
 // first digit of a small blurred date most.
@@ -502,8 +521,9 @@ bool noDayButOneDigitOff(const std::string& read, std::chrono::day day) {
 // Whether the line `text` prints `date` as "DD MON YYYY" with at most one letter of the month
 // misread ("04 JUT 2020", "17}UN2016", "21 EC 2018", "04 JUN. 2020"): the day and the year must be read
 // exactly. `loosely`: also with the month garbled past telling ("04 PUN 2020"), the day's 0 read
-// as O or @ ("@2 AVG 2023") or lost ("8 APE 2023"), or one of its digits misread past any day
-// ("43 JUN 2015"), Tesseract's usual misreadings of a small blurred date.
+// as O or @ ("@2 AVG 2023") or lost ("8 APE 2023"), its digits read as letters like them ("OS JAN
+// 2024"), or one of them misread past any day ("43 JUN 2015"), Tesseract's usual misreadings of a
+// small blurred date.
 bool printsNearlyOnLine(const std::string& text, std::chrono::year_month_day date, bool loosely) {
     // Also the bilingual form, its month's number glued to the day or not ("2811 /WOV 2024"),
     // without the "/" where that number has two digits ("2811 MOV 2024"), stands apart or, read
@@ -511,7 +531,8 @@ bool printsNearlyOnLine(const std::string& text, std::chrono::year_month_day dat
     // ("18 6A AUN 2016") or as digits after the number ("16 359 MAR 2024"); the "/" may run into
     // the month's first letter ("27 3A4 AMAR 2016").
     static const std::regex kLoose(
-        "(\\d{2}|[O@]?\\d)(?:\\s*(\\d{1,2})\\s*\\S{0,2}\\s*[/|IJ(\\[]|\\s*(\\d{1,2})\\s*[^\\s\\d]\\S?\\s+|(1[0-2])\\s+|"
+        "(\\d{2}|[O@]?\\d|[O@IL|T\\d][IL|TS\\d])"
+        "(?:\\s*(\\d{1,2})\\s*\\S{0,2}\\s*[/|IJ(\\[]|\\s*(\\d{1,2})\\s*[^\\s\\d]\\S?\\s+|(1[0-2])\\s+|"
         "\\s+(\\d{1,2})\\s+|\\s+(1[0-2]|[1-9])\\d{1,2}\\s+|([1-9])\\s+)?\\s*\\S{0,1}?(\\S{2,3})[.,]?\\s*(\\d{4})(?![0-9])");
     const auto month = static_cast<unsigned>(date.month());
     std::smatch m;
@@ -527,13 +548,16 @@ bool printsNearlyOnLine(const std::string& text, std::chrono::year_month_day dat
         // A one-digit number glued to the day without the "/" is the month's only where it is that
         // number exactly, and only on the anniversary: elsewhere a stray digit as likely.
         const auto& bareGlued = m[7];
-        std::string dayRead = m[1].str();
-        if (dayRead.size() == 1 || !std::isdigit(static_cast<unsigned char>(dayRead[0]))) {
-            if (!loosely) continue;
-            if (dayRead.size() == 2) dayRead[0] = '0';
-        }
-        if ((std::stoi(dayRead) == static_cast<int>(static_cast<unsigned>(date.day())) ||
-             (loosely && noDayButOneDigitOff(dayRead, date.day()))) &&
+        const std::string dayRead = m[1].str();
+        const auto digit = [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; };
+        const bool plain = dayRead.size() == 2 && std::ranges::all_of(dayRead, digit);
+        if (!plain && !loosely) continue;
+        // Letters read for the day's digits begin a word.
+        const bool letters = dayRead.find_first_of("IL|TS") != std::string::npos;
+        if (letters && m[0].first != text.cbegin() && std::isalnum(static_cast<unsigned char>(*(m[0].first - 1))))
+            continue;
+        if ((std::ranges::count(daysLookingLike(dayRead), static_cast<unsigned>(date.day())) ||
+             (loosely && plain && noDayButOneDigitOff(dayRead, date.day()))) &&
             std::stoi(m[9].str()) == static_cast<int>(date.year()) &&
             (!number.matched || monthNumberNearly(number.str(), month)) &&
             (!bareGlued.matched || (loosely && std::stoi(bareGlued.str()) == static_cast<int>(month))) &&
