@@ -478,6 +478,12 @@ bool garbledMonth(std::string word) {
     });
 }
 
+// A month's number as read, an 8 read as B ("28 BF (AUG" for 28 8月 /AUG) put back.
+std::string monthDigits(std::string number) {
+    std::ranges::replace(number, 'B', '8');
+    return number;
+}
+
 // Whether a month's number as read stands for `month`: it is that number, or one digit of a
 // two-digit one, the other lost ("28 1 MOV" for "28 11 /NOV"), or a one-digit one with its "月"
 // read as a digit after it, where the two name no month ("16 19 JAN" for "16 1月 /JAN").
@@ -532,7 +538,7 @@ bool printsNearlyOnLine(const std::string& text, std::chrono::year_month_day dat
     // the month's first letter ("27 3A4 AMAR 2016").
     static const std::regex kLoose(
         "(\\d{2}|[O@]?\\d|[O@IL|T\\d][IL|TS\\d])"
-        "(?:\\s*(\\d{1,2})\\s*\\S{0,2}\\s*[/|IJ(\\[]|\\s*(\\d{1,2})\\s*[^\\s\\d]\\S?\\s+|(1[0-2])\\s+|"
+        "(?:\\s*([\\dB]{1,2})\\s*\\S{0,2}\\s*[/|IJ(\\[]|\\s*(\\d{1,2})\\s*[^\\s\\d]\\S?\\s+|(1[0-2])\\s+|"
         "\\s+(\\d{1,2})\\s+|\\s+(1[0-2]|[1-9])\\d{1,2}\\s+|([1-9])\\s+)?\\s*\\S{0,1}?(\\S{2,3})[.,]?\\s*(\\d{4})(?![0-9])");
     const auto month = static_cast<unsigned>(date.month());
     std::smatch m;
@@ -559,7 +565,7 @@ bool printsNearlyOnLine(const std::string& text, std::chrono::year_month_day dat
         if ((std::ranges::count(daysLookingLike(dayRead), static_cast<unsigned>(date.day())) ||
              (loosely && plain && noDayButOneDigitOff(dayRead, date.day()))) &&
             std::stoi(m[9].str()) == static_cast<int>(date.year()) &&
-            (!number.matched || monthNumberNearly(number.str(), month)) &&
+            (!number.matched || monthNumberNearly(monthDigits(number.str()), month)) &&
             (!bareGlued.matched || (loosely && std::stoi(bareGlued.str()) == static_cast<int>(month))) &&
             (monthNearly(m[8].str(), kMonthNames[month - 1]) || (loosely && garbledMonth(m[8].str()))))
             return true;
