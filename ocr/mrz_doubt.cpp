@@ -284,7 +284,8 @@ std::string settleNames(std::string line1, const std::vector<ClassScores>& cells
         }
         for (const auto& [read, never] : kNeverCloseBehind)
             if (line1[i] == read) std::erase_if(doubts[i], [&](char c) { return never.find(c) != never.npos; });
-        if (line1[i] == 'H' && scoreOf(cells[i], 'H') - scoreOf(cells[i], 'N') >= kBlurredNAsH) std::erase(doubts[i], 'N');
+        if (line1[i] == 'H' && scoreOf(cells[i], 'H') - scoreOf(cells[i], 'N') >= kBlurredNAsH)
+            std::erase(doubts[i], 'N');
         if (line1[i] == 'F' && doubts[i].find('E') == std::string::npos &&
             scoreOf(cells[i], 'E') >= scoreOf(cells[i], 'F') - kFadedIntoF)
             doubts[i].push_back('E');
