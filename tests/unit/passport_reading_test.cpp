@@ -54,6 +54,7 @@ const std::string kChnBornIn2015 = "E123456782CHN1510254M3004076<<<<<<<<<<<<<<<4
 const std::string kChnFebruary2 = "E123456782CHN9510250M2902234<<<<<<<<<<<<<<<6";  // ends 23 February 2029
 const std::string kChnJanuary2 = "E123456782CHN9510250M3001167<<<<<<<<<<<<<<<8";  // ends 16 January 2030
 const std::string kChnAugust2 = "E123456782CHN9510250M3008074<<<<<<<<<<<<<<<8";  // ends 7 August 2030
+const std::string kChnApril2nd2 = "E123456782CHN9510250M3004021<<<<<<<<<<<<<<<6";  // ends 2 April 2030
 const std::string kDeu1 = "P<D<<MUSTERMANN<<ERIKA<<<<<<<<<<<<<<<<<<<<<<";
 const std::string kDeu2 = "C01X00T478D<<6408125F2702283<<<<<<<<<<<<<<<4";
 
@@ -369,6 +370,13 @@ INSTANTIATE_TEST_SUITE_P(
                    "25 OCT 1995\n48 APR 2020\n07 APR 2030\n" + kChn1 + "\n" + kChn2, true, kChnProven},
         ReadingRow{"ARealDayOneDigitOffTheAnniversaryIsNotFound",
                    "25 OCT 1995\n27 APX 2020\n07 APR 2030\n" + kChn1 + "\n" + kChn2, true, kChnProven},
+        // "O24 APR" for 02 4月 /APR also reads as 24 April: that is no rival of the issue.
+        ReadingRow{"TheIssueReadAsItsDaysLastDigitAndTheMonthsNumberIsNoRival",
+                   "25 OCT 1995\nO24 APR 2020\n02 APR 2030\n" + kChn1 + "\n" + kChnApril2nd2, true,
+                   with(kChnProven, {{"dateOfExpiry", {"2030-04-02", Mrz}}, {"dateOfIssue", {"2020-04-02", Printed}}})},
+        ReadingRow{"AnotherDayOfTheIssuesMonthIsARival",
+                   "25 OCT 1995\nO24 APR 2020\n25 APR 2020\n02 APR 2030\n" + kChn1 + "\n" + kChnApril2nd2, true,
+                   with(kChnProven, {{"dateOfExpiry", {"2030-04-02", Mrz}}})},
         // The month's number of a bilingual date read with its 8 as B.
         ReadingRow{"ABilingualMonthsEightReadAsB",
                    "25 OCT 1995\n07 BF (AUG 2020\n07 AUG 2030\n" + kChn1 + "\n" + kChnAugust2, true,

@@ -688,8 +688,14 @@ std::string issueBeforeExpiry(const std::vector<std::string>& lines, const std::
     auto found = issues.empty() ? printedNearly() : issues.front();
     if (found.empty() && issues.empty()) found = twinOfExpiry();
     // The issue's date read a second time with one digit wrong ("1110 /OCT" for "01 10 /OCT",
-    // "1L7JUN2016" for 17JUN2016) is no rival of it.
-    if (found.empty() || std::ranges::any_of(unexplained, [&](const std::string& d) { return !misreadOf(d, found); }))
+    // "1L7JUN2016" for 17JUN2016), or as a bilingual date whose day lost its first digit and took
+    // the month's one-digit number ("O24 APR 2019" for 02 4月 /APR read as 24 APR), is no rival of it.
+    auto gluedMisreadOf = [](const std::string& d, const std::string& of) {
+        return d.substr(0, 8) == of.substr(0, 8) && of[5] == '0' && d[8] == of[9] && d[9] == of[6];
+    };
+    if (found.empty() || std::ranges::any_of(unexplained, [&](const std::string& d) {
+            return !misreadOf(d, found) && !gluedMisreadOf(d, found);
+        }))
         return {};
     return found;
 }
