@@ -4,7 +4,6 @@
 #include <ranges>
 #include <set>
 #include <string_view>
-#include <utility>
 
 #include "core/document_numbers.h"
 #include "core/icao_countries.h"
@@ -29,20 +28,25 @@ constexpr float kBlurredIntoM = 0.09f;
 // their variants, the true F's of names led E by 0.139 or more, and an E of a keystoned specimen
 // read F by 0.078.
 constexpr float kFadedIntoF = 0.1f;
-// Letters the glyph model confuses one way only: on the evaluation pages, specimens and their
-// variants (1,470 zones), a name cell read as the first letter with one of the others close behind
-// was the first every time, for each pair four times or more: I with Z 27, H with M 73, E with F
-// 28, K with X 32, G with Q 27, R with A 15, O with D 15 and with Q 13; E with C, D with B, Q or S,
-// U with W, T with Y, I with T, R with Q or M, N with W and K with A 4 to 7 times each. The
-// reverse misreadings happen (of 25 read Z with an I close, 4 were I's; all 10 read F with an E
-// close were E's): blur fills and fading takes strokes, neither adds one.
-constexpr std::pair<char, std::string_view> kNeverCloseBehind[] = {
-    {'I', "ZT"}, {'H', "M"}, {'E', "FC"}, {'K', "XA"}, {'G', "Q"}, {'R', "AQM"},
-    {'O', "DQ"}, {'D', "BQS"}, {'U', "W"}, {'T', "Y"}, {'N', "W"}};
-// An N's diagonal crosses its middle where an H's bar lies, so that blur may make an N match H's
-// prototypes as well as its own, never clearly better: of 72 name cells read as H with an N close
-// behind, one was an N, 0.002 behind; the 64 with the N 0.01 or more behind were all H's.
-constexpr float kBlurredNAsH = 0.01f;
+// Letters the glyph model confuses one way only: a name cell read as `read` with one of `never`
+// close behind, `lead` or more, is `read`.
+struct OneWay {
+    char read;
+    std::string_view never;
+    float lead = 0;
+};
+// On the evaluation pages, specimens and their variants (1,470 zones), a name cell read as the
+// first letter with one of the others close behind was the first every time, for each pair four
+// times or more: I with Z 27, H with M 73, E with F 28, K with X 32, G with Q 27, R with A 15, O
+// with D 15 and with Q 13; E with C, D with B, Q or S, U with W, T with Y, I with T, R with Q or M,
+// N with W and K with A 4 to 7 times each. The reverse misreadings happen (of 25 read Z with an I
+// close, 4 were I's; all 10 read F with an E close were E's): blur fills and fading takes strokes,
+// neither adds one. And an N's diagonal crosses its middle where an H's bar lies, so that blur may
+// make an N match H's prototypes as well as its own, never clearly better: of 72 name cells read as
+// H with an N close behind, one was an N, 0.002 behind; the 64 with the N 0.01 or more behind were
+// all H's.
+constexpr OneWay kOneWay[] = {{'I', "ZT"}, {'H', "M"},   {'H', "N", 0.01f}, {'E', "FC"}, {'K', "XA"}, {'G', "Q"},
+                              {'R', "AQM"}, {'O', "DQ"}, {'D', "BQS"},      {'U', "W"},  {'T', "Y"},  {'N', "W"}};
 // How far a glyph of line 1 may stand from its cell in Tesseract's reading of the line.
 constexpr std::size_t kZoneSlack = 3;
 
@@ -282,10 +286,11 @@ std::string settleNames(std::string line1, const std::vector<ClassScores>& cells
             for (char c : blurredIntoM(cells[i], line1[i], otherSets, i))
                 if (doubts[i].find(c) == std::string::npos) doubts[i].push_back(c);
         }
-        for (const auto& [read, never] : kNeverCloseBehind)
-            if (line1[i] == read) std::erase_if(doubts[i], [&](char c) { return never.find(c) != never.npos; });
-        if (line1[i] == 'H' && scoreOf(cells[i], 'H') - scoreOf(cells[i], 'N') >= kBlurredNAsH)
-            std::erase(doubts[i], 'N');
+        for (const auto& [read, never, lead] : kOneWay)
+            if (line1[i] == read)
+                std::erase_if(doubts[i], [&](char c) {
+                    return never.find(c) != never.npos && scoreOf(cells[i], read) - scoreOf(cells[i], c) >= lead;
+                });
         if (line1[i] == 'F' && doubts[i].find('E') == std::string::npos &&
             scoreOf(cells[i], 'E') >= scoreOf(cells[i], 'F') - kFadedIntoF)
             doubts[i].push_back('E');
