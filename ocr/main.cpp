@@ -54,7 +54,8 @@ int main(int argc, char** argv) {
     try {
         auto model = pelmora::ocr::mrzGlyphModel(pelmora::embeddedFile("ocr/model/mrz-ocrb.pgm"),
                                                  pelmora::embeddedFile("ocr/model/mrz-ocrb-photo.pgm"));
-        auto lines = pelmora::ocr::readPassportPage(image, model);
+        auto pairs = pelmora::ocr::GlyphPairs::fromText(pelmora::embeddedFile("ocr/model/mrz-ocrb-pairs.txt"));
+        auto lines = pelmora::ocr::readPassportPage(image, model, pairs);
         std::string out;
         for (const auto& l : lines) out += (out.empty() ? "" : "\n") + l;
         std::fwrite(out.data(), 1, out.size(), stdout);

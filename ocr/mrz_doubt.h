@@ -3,6 +3,8 @@
 // check digit) and document numbers that other glyphs would pass every check digit with.
 // The printed page, where clearly legible, or the issuer's number form settles them; what stays
 // open is printed as kUnsure, so that the parser reports the field as not found, not as proven.
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,12 +26,18 @@ std::string settleStateCode(std::string line, std::size_t at, const std::vector<
                             const std::vector<std::string>& witnesses = {},
                             const std::vector<std::vector<ClassScores>>& otherSets = {});
 
+// How far cell `i` of a line leans to glyph `a` rather than `b` by a discriminant learnt for
+// that pair: about +1 where it looks like a typical `a`, -1 like a typical `b`. Nothing where no
+// discriminant tells the two apart.
+using PairLean = std::function<std::optional<float>(std::size_t i, char a, char b)>;
+
 // `line1` as chosen from `cells`; `words`: the printed page's words as read; `zoneReadings`:
 // other readings of line 1 itself, character for character but not cell for cell; `otherSets`:
-// the same cells as the glyph model's other prototype sets score them.
+// the same cells as the glyph model's other prototype sets score them; `leans`: the cells' pair
+// discriminants.
 std::string settleNames(std::string line1, const std::vector<ClassScores>& cells, const std::vector<PageWord>& words,
                         const std::vector<PageWord>& zoneReadings = {},
-                        const std::vector<std::vector<ClassScores>>& otherSets = {});
+                        const std::vector<std::vector<ClassScores>>& otherSets = {}, const PairLean& leans = {});
 
 // `line2` as chosen from `cells`, every check digit holding; `issuer`: line 1's issuing state.
 std::string settleDocumentNumber(std::string line2, const std::string& issuer, const std::vector<ClassScores>& cells,

@@ -36,19 +36,27 @@ bool certain(const MrzReading& r) { return r.checksPassed == 5 && r.repairs == 0
 
 // Per cell, the scores of the look (the cell as cut, or shifted a little) that matches some glyph
 // best. One look's scores whole, not each class's best over the looks, which would raise the
-// runners-up too and blur which glyph it is. `ink`, when given, gets each cell's darkest ink as cut.
+// runners-up too and blur which glyph it is. `ink`, when given, gets each cell's darkest ink as
+// cut; `looks`, each cell's look whose scores these are.
 std::optional<std::vector<ClassScores>> classifyLine(Pix* image, const LineBox& line, const GlyphModel& model, int set,
-                                                     int from, Glare glare, std::vector<float>* ink = nullptr) {
+                                                     int from, Glare glare, std::vector<float>* ink = nullptr,
+                                                     std::vector<Feature>* looks = nullptr) {
     std::optional<std::vector<ClassScores>> out;
     constexpr std::pair<double, double> kLooks[] = {{0, 0}, {-0.15, 0}, {0.15, 0}, {0, -0.1}, {0, 0.1}};
     for (auto [dx, dy] : kLooks) {
         auto cells = cellFeatures(image, line, dx, dy, from, glare, dx == 0 && dy == 0 ? ink : nullptr);
         if (!cells) return out;
-        if (!out) out.emplace(cells->size(), ClassScores{});
+        if (!out) {
+            out.emplace(cells->size(), ClassScores{});
+            if (looks) looks->assign(cells->size(), Feature{});
+        }
         for (std::size_t i = 0; i < cells->size(); ++i) {
             auto scores = model.classify((*cells)[i], set);
             auto& best = (*out)[i];
-            if ((dx == 0 && dy == 0) || std::ranges::max(scores) > std::ranges::max(best)) best = scores;
+            if ((dx == 0 && dy == 0) || std::ranges::max(scores) > std::ranges::max(best)) {
+                best = scores;
+                if (looks) (*looks)[i] = (*cells)[i];
+            }
         }
     }
     return out;
@@ -438,7 +446,7 @@ bool trusted(const MrzReading& r) {
     return r.confidence >= 0.75 && ((r.checksPassed == 5 && r.repairs <= 1) || (r.checksPassed == 4 && r.repairs == 0));
 }
 
-std::vector<std::string> readPassportPage(const LoadedImage& image, const GlyphModel& model) {
+std::vector<std::string> readPassportPage(const LoadedImage& image, const GlyphModel& model, const GlyphPairs& pairs) {
     auto [pages, best] = findMrzInAnyTurn(image, model);
     bool haveMrz = best && trusted(best->reading);
     Pix* page = haveMrz ? pages[best->orientation].get() : pages[0].get();
@@ -533,13 +541,24 @@ std::vector<std::string> readPassportPage(const LoadedImage& image, const GlyphM
     if (haveMrz) {
         const auto otherSets = lineByOtherSets(*best, 1, model);
         auto line1 = settleStateCode(best->reading.line1, 2, best->cells1, {}, otherSets);
-        auto names = settleNames(line1, best->cells1, words, {}, otherSets);
+        // The cells as cut, for the pair discriminants: cut again only once a doubt comes to them.
+        std::optional<std::vector<Feature>> looks1;
+        const PairLean leans = [&](std::size_t i, char a, char b) -> std::optional<float> {
+            if (!looks1) {
+                looks1.emplace();
+                if (best->cutFrom)
+                    classifyLine(best->cutFrom.get(), best->cutLine1, model, best->set, best->from1,
+                                 best->underGlare ? Glare::Likely : Glare::No, nullptr, &*looks1);
+            }
+            return i < looks1->size() ? pairs.lean((*looks1)[i], a, b) : std::nullopt;
+        };
+        auto names = settleNames(line1, best->cells1, words, {}, otherSets, leans);
         // Names the printed page left in doubt: Tesseract's reading of the zone line is a second opinion.
         if (names.find(kUnsure, 5) != std::string::npos && best->cutFrom) {
             // The reader's models serve where they are the zone line's own.
             auto zone = proven && rivals == Rivals::Kept ? reader.readZoneLine(best->cutFrom.get(), best->cutLine1)
                                                          : readZoneLine(best->cutFrom.get(), best->cutLine1);
-            names = settleNames(line1, best->cells1, words, {zone}, otherSets);
+            names = settleNames(line1, best->cells1, words, {zone}, otherSets, leans);
         }
         line1 = best->underGlare ? paleLettersInDoubt(names, best->ink1) : names;
         line1 = namesOfAPoorLineInDoubt(line1, best->cells1, best->cells2);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "glyph_model.h"
+#include "glyph_pairs.h"
 #include "image_loader.h"
 #include "mrz_lines.h"
 #include "mrz_repair.h"
@@ -61,6 +62,6 @@ std::size_t wholeDates(const std::vector<PageLine>& lines);
 // Everything pelmora-ocr prints: the visual zone's lines in reading order, then the two MRZ lines.
 // With the zone proven, first a line "NATIONALITY WORD" from its nationality code, and of the
 // visual zone only the part beside the photo.
-std::vector<std::string> readPassportPage(const LoadedImage& image, const GlyphModel& model);
+std::vector<std::string> readPassportPage(const LoadedImage& image, const GlyphModel& model, const GlyphPairs& pairs);
 
 }  // namespace pelmora::ocr

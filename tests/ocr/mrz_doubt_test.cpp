@@ -2,6 +2,7 @@
 // number form settle the others.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -164,6 +165,23 @@ std::vector<PageWord> zoneRead(const std::vector<std::string>& lines, const std:
     return out;
 }
 
+// Cell `at` leans to `a` rather than `b` by `lean`.
+struct Lean {
+    int at;
+    char a, b;
+    float lean;
+};
+
+PairLean leansOf(const std::vector<Lean>& leans) {
+    if (leans.empty()) return {};
+    return [leans](std::size_t i, char a, char b) -> std::optional<float> {
+        for (const auto& l : leans)
+            if (static_cast<std::size_t>(l.at) == i && l.a == a && l.b == b) return l.lean;
+            else if (static_cast<std::size_t>(l.at) == i && l.a == b && l.b == a) return -l.lean;
+        return std::nullopt;
+    };
+}
+
 struct NameRow {
     const char* name;
     std::string line1;
@@ -175,6 +193,7 @@ struct NameRow {
     float chosen = kChosen;  // how well the chosen glyphs match: below 0.84, a poor line
     std::string otherSet = "";  // the line as another prototype set reads it, where one does
     std::vector<Rival> otherRivals = {};
+    std::vector<Lean> leans = {};  // the pair discriminants learnt, none where empty
 };
 
 void PrintTo(const NameRow& r, std::ostream* os) { *os << r.name; }
@@ -186,7 +205,7 @@ TEST_P(SettleNames, VouchesOnlyForWhatNoRunnerUpOrThePageContradicts) {
     std::vector<std::vector<ClassScores>> otherSets;
     if (!row.otherSet.empty()) otherSets.push_back(scores(row.otherSet, row.otherRivals));
     EXPECT_EQ(settleNames(row.line1, scores(row.line1, row.rivals, row.chosen), read(row.page, row.pageRivals),
-                          zoneRead(row.zone, row.pageRivals), otherSets),
+                          zoneRead(row.zone, row.pageRivals), otherSets, leansOf(row.leans)),
               row.expected);
 }
 
@@ -468,7 +487,34 @@ INSTANTIATE_TEST_SUITE_P(
                             .line1 = kFra,
                             .rivals = {{22, 'E', 0.03f}},
                             .expected = "P<FRAULYSSE<<CHRISTOPH?<<<<<<<<<<<<<<<<<<<<<",
-                            .otherSet = "P<FRAULYSSE<<CHRISTOPHE<<<<<<<<<<<<<<<<<<<<<"}),
+                            .otherSet = "P<FRAULYSSE<<CHRISTOPHE<<<<<<<<<<<<<<<<<<<<<"},
+                    // The pair discriminants, where nothing else settles a doubt: a letter they
+                    // lean to clearly from each other in doubt. M, N and H are in doubt together.
+                    NameRow{.name = "APairsClearLetterSettlesTheDoubt",
+                            .line1 = kCmen,
+                            .rivals = {{6, 'H', 0.02f}, {6, 'N', 0.03f}},
+                            .expected = kChen,
+                            .leans = {{6, 'H', 'M', 0.9f}, {6, 'H', 'N', 0.6f}, {6, 'M', 'N', -0.2f}}},
+                    NameRow{.name = "APairsLetterNotClearOfOneInDoubtSettlesNothing",
+                            .line1 = kCmen,
+                            .rivals = {{6, 'H', 0.02f}, {6, 'N', 0.03f}},
+                            .expected = "P<GBRC?EN<<FATIMA<<<<<<<<<<<<<<<<<<<<<<<<<<<",
+                            .leans = {{6, 'H', 'M', 0.9f}, {6, 'H', 'N', 0.3f}, {6, 'M', 'N', -0.2f}}},
+                    NameRow{.name = "AnNInDoubtAgainstAnMMayBeAnH",
+                            .line1 = "P<GBRCNEN<<FATIMA<<<<<<<<<<<<<<<<<<<<<<<<<<<",
+                            .rivals = {{6, 'M', 0.02f}, {6, 'W', 0.08f}},
+                            .expected = kChen,
+                            .leans = {{6, 'N', 'M', 0.8f}, {6, 'H', 'N', 0.6f}, {6, 'H', 'M', 0.9f}}},
+                    NameRow{.name = "APairWithoutADiscriminantSettlesNothing",
+                            .line1 = kDeLaCruz,
+                            .rivals = {{14, 'I', 0.02f}},
+                            .expected = "P<CHNDE<LA<CRU?<<YUKI<<<<<<<<<<<<<<<<<<<<<<<",
+                            .leans = {{14, 'Z', 'S', 0.9f}}},
+                    NameRow{.name = "AZThePairReadsClearlyStands",
+                            .line1 = kDeLaCruz,
+                            .rivals = {{14, 'I', 0.02f}},
+                            .expected = kDeLaCruz,
+                            .leans = {{14, 'Z', 'I', 0.5f}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct NumberRow {

@@ -85,7 +85,9 @@ TEST_F(PelmoraOcr, ReadsTheMrzOfAPhotographedPageExactly) {
     // number's two 0s read as O (QP2OO2257), which the check digits pass as well; and a noisy one
     // whose issuer and nationality read TMA, their H matching M, which the blurred prototypes
     // read clearly as H; and a noisy one whose line 2 begins with six glyphs that ran into the
-    // shadow at the page's edge, past which its grid began.
+    // shadow at the page's edge, past which its grid began; and a noisy one whose given name's H
+    // blur has made read N, with H and M close behind (NUR?ALIZA), which only the pair
+    // discriminants tell apart.
     for (const auto& row : {Row{"good-page.jpg", "good-page.json"}, Row{"good-page.heic", "good-page.json"},
                             Row{"photo-at-an-angle.jpg", "photo-at-an-angle.json"},
                             Row{"photo-in-dim-light.jpg", "photo-in-dim-light.json"},
@@ -125,7 +127,9 @@ TEST_F(PelmoraOcr, ReadsTheMrzOfAPhotographedPageExactly) {
                             Row{"noisy-photo-whose-state-codes-read-tma-for-tha.jpg",
                                 "noisy-photo-whose-state-codes-read-tma-for-tha.json"},
                             Row{"noisy-photo-whose-line-2-begins-in-the-shadow-at-the-page-edge.jpg",
-                                "noisy-photo-whose-line-2-begins-in-the-shadow-at-the-page-edge.json"}}) {
+                                "noisy-photo-whose-line-2-begins-in-the-shadow-at-the-page-edge.json"},
+                            Row{"noisy-photo-whose-h-only-the-pair-discriminants-tell-from-n-and-m.jpg",
+                                "noisy-photo-whose-h-only-the-pair-discriminants-tell-from-n-and-m.json"}}) {
         SCOPED_TRACE(row.image);
         auto want = nlohmann::json::parse(test::readFixture(std::string("passports/") + row.truth));
         auto r = recognise(fixture(row.image));
