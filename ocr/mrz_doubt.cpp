@@ -367,12 +367,16 @@ std::string settleNames(std::string line1, const std::vector<ClassScores>& cells
                 if (line1[j] == kUnsure && !conflicting) line1[j] = settledByPairs(leans, j, ours, doubts[j]);
                 doubts[j].clear();
             }
-            // A less sure letter stands where the printed page spells its name part so; Tesseract's
-            // reading of the zone is no witness here, its glyphs being as poor as ours.
+            // A less sure letter stands where the printed page spells its name part so, or where the
+            // pair discriminants tell it clearly from its runners-up; Tesseract's reading of the zone
+            // is no witness here, its glyphs being as poor as ours.
             const std::string part = line1.substr(from, length);
             if (std::ranges::none_of(words, [&](const PageWord& w) { return w.text == part; }))
                 for (std::size_t j = from; j < to; ++j)
-                    if (lessSure[j]) line1[j] = kUnsure;
+                    if (lessSure[j] &&
+                        settledByPairs(leans, j, line1[j], runnersUp(cells[j], line1[j], inName, kWitnessedRunnerUp)) !=
+                            line1[j])
+                        line1[j] = kUnsure;
         }
         from = to + 1;
     }

@@ -430,6 +430,18 @@ INSTANTIATE_TEST_SUITE_P(
                             {"P<USAZHAO<<JOHN<<<<<<<<"},
                             kPoorMatch},
                     NameRow{"OnAPoorLineALetterFarAheadStands", kZhao, {{13, 'M', 0.2f}}, {}, kZhao, "", {}, kPoorMatch},
+                    NameRow{.name = "OnAPoorLineALetterThePairsTellClearlyStands",
+                            .line1 = kZhao,
+                            .rivals = {{13, 'M', 0.07f}},
+                            .expected = kZhao,
+                            .chosen = kPoorMatch,
+                            .leans = {{13, 'H', 'M', 0.9f}, {13, 'H', 'N', 0.5f}}},
+                    NameRow{.name = "OnAPoorLineALetterThePairsTellNotClearlyFromAllIsLeftOpen",
+                            .line1 = kZhao,
+                            .rivals = {{13, 'M', 0.07f}},
+                            .expected = "P<USAZHAO<<JO?N<<<<<<<<<<<<<<<<<<<<<<<<<<<<<",
+                            .chosen = kPoorMatch,
+                            .leans = {{13, 'H', 'M', 0.9f}, {13, 'H', 'N', 0.2f}}},
                     // Another prototype set's reading: blur makes an H or an N an M, never the
                     // reverse, so its clear H or N is a witness; so is its clear agreement with
                     // our letter, unless that is an M or an F, which blur and fading make alike.
