@@ -27,7 +27,6 @@ public:
     // How far `f` leans to `a` rather than `b`, in those terms; nothing for a pair without a
     // discriminant.
     std::optional<float> lean(const Feature& f, char a, char b) const;
-    bool empty() const { return pairs_.empty(); }
 
 private:
     struct Pair {

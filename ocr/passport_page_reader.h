@@ -61,7 +61,8 @@ std::size_t wholeDates(const std::vector<PageLine>& lines);
 
 // Everything pelmora-ocr prints: the visual zone's lines in reading order, then the two MRZ lines.
 // With the zone proven, first a line "NATIONALITY WORD" from its nationality code, and of the
-// visual zone only the part beside the photo.
+// visual zone only the part beside the photo. `pairs` settle name letters the prototypes leave in
+// doubt between glyphs blur makes alike.
 std::vector<std::string> readPassportPage(const LoadedImage& image, const GlyphModel& model, const GlyphPairs& pairs);
 
 }  // namespace pelmora::ocr
