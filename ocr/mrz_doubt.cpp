@@ -206,8 +206,8 @@ std::string blurredIntoM(const ClassScores& cell, char chosen, const std::vector
 // runner-up is an N may be an H).
 constexpr std::string_view kBlurredAlike = "MNH";
 // A lean this clear settles a pair. Of the name cells of the evaluation pages, specimens and
-// their variants (1,470 zones) that nothing else settled, the discriminants led with the true
-// letter by 0.3 or more 32 times, and with a wrong one by 0.25 at most.
+// their variants (1,470 zones) that nothing else settled or vouched for, the discriminants led
+// with the true letter by 0.3 or more 44 times, and with a wrong one by 0.25 at most.
 constexpr float kClearLean = 0.4f;
 
 // The one glyph of `ours` and `inDoubt` that the pair discriminants tell clearly from each of
