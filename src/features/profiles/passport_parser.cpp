@@ -518,10 +518,8 @@ std::vector<unsigned> daysLookingLike(const std::string& read) {
 // first digit of a small blurred date most.
 bool noDayButOneDigitOff(const std::string& read, std::chrono::day day) {
     if (read.size() != 2) return false;
-    const int number = std::stoi(read);
-    char want[3];
-    std::snprintf(want, sizeof want, "%02u", static_cast<unsigned>(day));
-    return (number > 31 || number == 0) && (read[0] == want[0]) + (read[1] == want[1]) == 1;
+    const int number = std::stoi(read), want = static_cast<int>(static_cast<unsigned>(day));
+    return (number > 31 || number == 0) && (number / 10 == want / 10) + (number % 10 == want % 10) == 1;
 }
 
 // Whether the line `text` prints `date` as "DD MON YYYY" with at most one letter of the month
