@@ -4,6 +4,7 @@
 #include <tesseract/resultiterator.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -14,6 +15,11 @@ namespace {
 // An alternative this likely (of 100) is one Tesseract could as well have read: D at 38 beside
 // the O it chose, where an unrelated shape scores under 10.
 constexpr float kPlausible = 20.0f;
+
+// A glyph Tesseract gives less than this (of 100) is one it was unsure of. Of the places of birth
+// read from 1,404 evaluation photos, masking such glyphs left 23 of 64 wrong ones and 251 of 254
+// right ones; the confidences of clear print lie at 97 to 99.
+constexpr float kSureGlyph = 92.0f;
 
 // The heights a line's glyphs are brought to before it is read alone: for a printed line 30 to
 // 40 px read the same dates of 400 noisy photos, 55 px fewer.
@@ -79,6 +85,7 @@ std::vector<PageLine> PageTextReader::read(Pix* page, const LineBox& region, con
     std::unique_ptr<tesseract::ResultIterator> it(api.GetIterator());
     if (!it || it->Empty(tesseract::RIL_SYMBOL)) return lines;
     bool onSkipped = false;  // the current line is not ours
+    std::size_t glyphAt = 0;  // where in the current line's text the next glyph is looked for
     PageWordsBuilder words;
     auto endLine = [&] {
         if (!onSkipped && !lines.empty()) lines.back().words = words.take();
@@ -97,15 +104,36 @@ std::vector<PageLine> PageTextReader::read(Pix* page, const LineBox& region, con
             std::string line(text ? text.get() : "");
             while (!line.empty() && (line.back() == '\n' || line.back() == ' ')) line.pop_back();
             if (line.empty()) onSkipped = true;
-            else lines.push_back({line, {}});
+            else lines.push_back({line, {}, {}});
+            glyphAt = 0;
         }
         if (onSkipped) continue;
         if (it->IsAtBeginningOf(tesseract::RIL_WORD)) words.endWord();
         std::unique_ptr<char[]> symbol(it->GetUTF8Text(tesseract::RIL_SYMBOL));
-        if (symbol) words.add(symbol.get(), rivals_ == Rivals::Kept ? rivals(*it) : std::string());
+        if (!symbol) continue;
+        words.add(symbol.get(), rivals_ == Rivals::Kept ? rivals(*it) : std::string());
+        auto& line = lines.back();
+        if (const auto at = line.text.find(symbol.get(), glyphAt); at != std::string::npos) {
+            if (it->Confidence(tesseract::RIL_SYMBOL) < kSureGlyph) line.unsure.push_back(at);
+            glyphAt = at + std::strlen(symbol.get());
+        }
     } while (it->Next(tesseract::RIL_SYMBOL));
     endLine();
     return lines;
+}
+
+std::string markUnsureGlyphs(const PageLine& line) {
+    if (std::ranges::any_of(line.text, [](char c) { return c >= '0' && c <= '9'; })) return line.text;
+    std::string out;
+    std::size_t from = 0;
+    for (auto at : line.unsure) {
+        if (at < from || at >= line.text.size()) continue;
+        out.append(line.text, from, at - from).push_back('?');
+        // The whole glyph, however many bytes it takes.
+        from = at + 1;
+        while (from < line.text.size() && (static_cast<unsigned char>(line.text[from]) & 0xC0) == 0x80) ++from;
+    }
+    return out.append(line.text, from);
 }
 
 PageLine PageTextReader::readLine(Pix* page, const LineBox& line, const char* glyphs) {

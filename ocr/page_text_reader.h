@@ -18,7 +18,13 @@ inline constexpr const char* kAllScripts = "eng+chi_sim+tha";
 struct PageLine {
     std::string text;
     std::vector<PageWord> words;
+    std::vector<std::size_t> unsure;  // where in `text` glyphs start that Tesseract was unsure of
 };
+
+// `line` as the reader gives it out: on a line without a digit (a name, a place, a label) each
+// glyph Tesseract was unsure of is '?', so that a misread word ("BEYING" for BEIJING) is no
+// name. Dates are left whole: the parser holds them against the zone's.
+std::string markUnsureGlyphs(const PageLine& line);
 
 // How Tesseract finds the lines: by its own layout analysis, or taking the region as one block
 // of text (where speckle of a dark photo made the analysis see a picture and no text), or as one

@@ -526,7 +526,7 @@ std::vector<std::string> readPassportPage(const LoadedImage& image, const GlyphM
             keepAside(std::move(asDates));
         }
         for (auto& l : found) {
-            lines.push_back(std::move(l.text));
+            lines.push_back(markUnsureGlyphs(l));
             words.insert(words.end(), l.words.begin(), l.words.end());
         }
         lines.insert(lines.end(), extra.begin(), extra.end());

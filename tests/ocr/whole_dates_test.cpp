@@ -23,7 +23,7 @@ class WholeDates : public testing::TestWithParam<DatesRow> {};
 
 TEST_P(WholeDates, AreCounted) {
     std::vector<PageLine> lines;
-    for (const auto& text : GetParam().lines) lines.push_back({text, {}});
+    for (const auto& text : GetParam().lines) lines.push_back({text, {}, {}});
     EXPECT_EQ(wholeDates(lines), GetParam().whole);
 }
 

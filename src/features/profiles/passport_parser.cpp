@@ -305,14 +305,19 @@ struct LabelAt {
 
 // Where `label` stands in `line`, also with up to two letters misread ("PIACE OF BIRTH"), or
 // with its first letter cut off by the edge of the region read ("LACE OF BIRTH"); the labels
-// looked for differ from each other in more.
+// looked for differ from each other in more. A letter the reader was unsure of ('?') is no
+// misread, up to a quarter of the label.
 std::optional<LabelAt> findLabel(const std::string& line, const std::string& label) {
     if (auto at = line.find(label); at != std::string::npos) return LabelAt{at, label.size()};
     auto misread = [&](std::size_t at, std::string_view wanted, int allowed) {
         int wrong = 0;
-        for (std::size_t k = 0; k < wanted.size() && wrong <= allowed; ++k)
-            if (line[at + k] != wanted[k]) wrong += wanted[k] == ' ' ? 3 : 1;
-        return wrong <= allowed;
+        std::size_t unsure = 0;
+        for (std::size_t k = 0; k < wanted.size() && wrong <= allowed; ++k) {
+            if (line[at + k] == wanted[k]) continue;
+            if (line[at + k] == '?' && wanted[k] != ' ') ++unsure;
+            else wrong += wanted[k] == ' ' ? 3 : 1;
+        }
+        return wrong <= allowed && unsure <= wanted.size() / 4;
     };
     for (std::size_t at = 0; at + label.size() <= line.size(); ++at)
         if (misread(at, label, 2)) return LabelAt{at, label.size()};
