@@ -130,6 +130,12 @@ INSTANTIATE_TEST_SUITE_P(
         ReadingRow{"NameLineWithDigitIsNotProven",
                    "P<CHNKESSL0W<<MARIVEN<<<<<<<<<<<<<<<<<<<<<<<\n" + kChn2, true,
                    with(without(kChnProven, {"lastName", "firstName"}), {{"issuingCountry", {"CHN", Printed}}})},
+        // Both dates left open: the zone proves nothing, and the number followed by an open cell is
+        // no printed number with its check digit run into it.
+        ReadingRow{"AZoneLineIsNoPrintedNumber",
+                   kChn1 + "\nEA12345676???95?0250M30?4076<<<<<<<<<<<<<<<6", false,
+                   {{"passportNo", {"EA1234567", Printed}}, {"issuingCountry", {"CHN", Printed}},
+                    {"lastName", {"KESSLOW", Printed}}, {"firstName", {"MARIVEN", Printed}}}},
         ReadingRow{"UnknownIssuerLeavesNamesToThePrintedRules",
                    "P<ZZZERIKSSON<<ANNA<MARIA<<<<<<<<<<<<<<<<<<<\nL898902C36ZZZ7408122F1204159ZE184226B<<<<<10", true,
                    {{"passportNo", {"L898902C3", Mrz}}, {"lastName", {"ERIKSSON", Printed}},

@@ -863,6 +863,9 @@ PassportReading readPassportText(const std::string& text, std::chrono::year_mont
     auto lines = workingLines(text);
     auto mrz = mrzLines(lines);
     std::string joined = joinWords(lines);
+    // A number the printed page gives is none of the zone's lines: those run it into its check digit.
+    std::vector<std::string> printedLines = lines;
+    std::erase_if(printedLines, [](const std::string& l) { return l.find("<<") != std::string::npos; });
 
     // Any line may be the proven line 2 (a full one need not hold "<<"); line 1 is the one before.
     std::string l1, l2;
@@ -927,7 +930,7 @@ PassportReading readPassportText(const std::string& text, std::chrono::year_mont
     };
     pick(r, "passportNo", &PassportProfile::passportNo,
          {{l2.empty() ? "" : zoneNumber(), Mrz},
-          {zoneAllows(findPassportNumber(joined)), Printed},
+          {zoneAllows(findPassportNumber(joinWords(printedLines))), Printed},
           {zoneAllows(mrzPassportNumber(mrz)), Printed}});
     pick(r, "gender", &PassportProfile::gender,
          {{l2.empty() ? "" : sexOfLine2(l2), Mrz}, {findSex(joined), Printed}, {mrzSex(mrz), Printed}});
