@@ -148,6 +148,34 @@ ClassScores GlyphModel::classify(const Feature& f, int set) const {
     return s;
 }
 
+ClassScores GlyphModel::classifyTop(const Feature& f, int rows, int set) const {
+    if (rows >= kGridH) return classify(f, set);
+    const int n = std::max(0, rows) * kGridW;
+    // Zero mean and unit length over the first n values, zero after them.
+    auto top = [n](const Feature& g) {
+        Feature out{};
+        float mean = 0, norm = 0;
+        for (int k = 0; k < n; ++k) mean += g[k];
+        mean /= static_cast<float>(std::max(n, 1));
+        for (int k = 0; k < n; ++k) {
+            out[k] = g[k] - mean;
+            norm += out[k] * out[k];
+        }
+        norm = std::sqrt(norm);
+        if (norm > 1e-6f)
+            for (int k = 0; k < n; ++k) out[k] /= norm;
+        return out;
+    };
+    const auto& read = sets_.at(static_cast<std::size_t>(set));
+    const Feature seen = top(f);
+    ClassScores s;
+    s.fill(-1.0f);
+    for (const auto& [cls, p] : read.prototypes) s[cls] = std::max(s[cls], dot(seen, top(p)));
+    if (read.stretch != 1.0f)
+        for (float& v : s) v = 1.0f - read.stretch * (1.0f - v);
+    return s;
+}
+
 GlyphModel mrzGlyphModel(std::string_view sharpPgm, std::string_view photoPgm) {
     // Learnt from blurred, noisy glyphs, the photo set's prototypes are smooth and stand close to
     // every glyph, leaving less between a glyph and its runners-up than the sharp set does: a

@@ -38,6 +38,9 @@ public:
     int sets() const { return static_cast<int>(sets_.size()); }
 
     ClassScores classify(const Feature& f, int set = 0) const;
+    // Over the top `rows` grid rows alone, `f` normalised over them: a glyph whose foot the
+    // page's edge cut off.
+    ClassScores classifyTop(const Feature& f, int rows, int set = 0) const;
     bool empty() const { return sets_.empty(); }
 
 private:

@@ -97,10 +97,66 @@ static LineBox boundsOf(const TextRow& r) {
     return {static_cast<int>(r.x0), static_cast<int>(y0), static_cast<int>(r.x1 - r.x0), static_cast<int>(y1 - y0)};
 }
 
+// The band around rows `top` and `bottom`, cut square to them.
+static std::optional<Band> bandOf(Pix* page, const TextRow& top, const TextRow& bottom) {
+    const int pw = pixGetWidth(page), ph = pixGetHeight(page);
+    const double h = (top.height + bottom.height) / 2;
+    const double mid = (top.x0 + top.x1 + bottom.x0 + bottom.x1) / 4;
+    const double dy = bottom.yAt(mid) - top.yAt(mid);
+    // The quadrilateral: each row's own ends, half a line beyond its edges and a glyph to the sides.
+    double length = (top.x1 - top.x0 + bottom.x1 - bottom.x0) / 2;
+    double glyph = length / 44, mx = 0.7 * glyph, my = 0.9 * h;
+    double lx = std::min(top.x0, bottom.x0) - mx, rx = std::max(top.x1, bottom.x1) + mx;
+    double src[4][2] = {
+        {lx, top.yAt(lx) - my}, {rx, top.yAt(rx) - my}, {rx, bottom.yAt(rx) + my}, {lx, bottom.yAt(lx) + my}};
+    double bx0 = pw, by0 = ph, bx1 = 0, by1 = 0;
+    for (auto& p : src) {
+        bx0 = std::min(bx0, p[0]);
+        by0 = std::min(by0, p[1]);
+        bx1 = std::max(bx1, p[0]);
+        by1 = std::max(by1, p[1]);
+    }
+    int cx0 = std::max(0, static_cast<int>(bx0) - 4), cy0 = std::max(0, static_cast<int>(by0) - 4);
+    int cx1 = std::min(pw, static_cast<int>(bx1) + 5), cy1 = std::min(ph, static_cast<int>(by1) + 5);
+    if (cx1 - cx0 < 44 || cy1 - cy0 < 8) return std::nullopt;
+    BOX* clip = boxCreate(cx0, cy0, cx1 - cx0, cy1 - cy0);
+    PixPtr crop(pixClipRectangle(page, clip, nullptr));
+    boxDestroy(&clip);
+    if (!crop) return std::nullopt;
+    // Small bands are upscaled; the output of the projective map is the crop's size, so the
+    // crop gets room for the straightened band.
+    double scale = std::clamp(kBandPitch / glyph, 1.0, 4.0);
+    int outW = static_cast<int>((rx - lx) * scale), outH = static_cast<int>((dy + h + 2 * my) * scale);
+    PixPtr scaled(pixScale(crop.get(), static_cast<float>(scale), static_cast<float>(scale)));
+    if (!scaled) return std::nullopt;
+    int sw = std::max<int>(pixGetWidth(scaled.get()), outW), sh = std::max<int>(pixGetHeight(scaled.get()), outH);
+    PixPtr canvas(pixCreate(sw, sh, 8));
+    pixSetAll(canvas.get());
+    pixRasterop(canvas.get(), 0, 0, pixGetWidth(scaled.get()), pixGetHeight(scaled.get()), PIX_SRC, scaled.get(), 0, 0);
+    Pta* from = ptaCreate(4);
+    Pta* to = ptaCreate(4);
+    double dst[4][2] = {{0, 0},
+                        {static_cast<double>(outW), 0},
+                        {static_cast<double>(outW), static_cast<double>(outH)},
+                        {0, static_cast<double>(outH)}};
+    for (int k = 0; k < 4; ++k) {
+        ptaAddPt(from, static_cast<float>((src[k][0] - cx0) * scale), static_cast<float>((src[k][1] - cy0) * scale));
+        ptaAddPt(to, static_cast<float>(dst[k][0]), static_cast<float>(dst[k][1]));
+    }
+    PixPtr straight(pixProjectivePtaGray(canvas.get(), to, from, 255));
+    ptaDestroy(&from);
+    ptaDestroy(&to);
+    if (!straight) return std::nullopt;
+    BOX* keep = boxCreate(0, 0, outW, outH);
+    PixPtr band(pixClipRectangle(straight.get(), keep, nullptr));
+    boxDestroy(&keep);
+    if (!band) return std::nullopt;
+    return Band{std::move(band), boundsOf(top), boundsOf(bottom), (top.b + bottom.b) / 2};
+}
+
 std::vector<Band> rectifiedBands(Pix* page, Pix* rowInk, int maxBands) {
     auto rows = findTextRows(rowInk);
     std::vector<Band> bands;
-    int pw = pixGetWidth(page), ph = pixGetHeight(page);
     for (int j = static_cast<int>(rows.size()) - 1; j >= 0; --j)
         for (int i = j - 1; i >= 0 && static_cast<int>(bands.size()) < maxBands; --i) {
             const auto &top = rows[i], &bottom = rows[j];
@@ -115,55 +171,21 @@ std::vector<Band> rectifiedBands(Pix* page, Pix* rowInk, int maxBands) {
             if (dy < 1.1 * h || dy > 3.8 * h || overlap < 0.6 * shorter || shorter < 0.7 * longer ||
                 std::fabs(top.b - bottom.b) > 0.05)
                 continue;
-            // The quadrilateral: each row's own ends, half a line beyond its edges and a glyph to the sides.
-            double length = (top.x1 - top.x0 + bottom.x1 - bottom.x0) / 2;
-            double glyph = length / 44, mx = 0.7 * glyph, my = 0.9 * h;
-            double lx = std::min(top.x0, bottom.x0) - mx, rx = std::max(top.x1, bottom.x1) + mx;
-            double src[4][2] = {{lx, top.yAt(lx) - my},
-                                {rx, top.yAt(rx) - my},
-                                {rx, bottom.yAt(rx) + my},
-                                {lx, bottom.yAt(lx) + my}};
-            double bx0 = pw, by0 = ph, bx1 = 0, by1 = 0;
-            for (auto& p : src) {
-                bx0 = std::min(bx0, p[0]);
-                by0 = std::min(by0, p[1]);
-                bx1 = std::max(bx1, p[0]);
-                by1 = std::max(by1, p[1]);
-            }
-            int cx0 = std::max(0, static_cast<int>(bx0) - 4), cy0 = std::max(0, static_cast<int>(by0) - 4);
-            int cx1 = std::min(pw, static_cast<int>(bx1) + 5), cy1 = std::min(ph, static_cast<int>(by1) + 5);
-            if (cx1 - cx0 < 44 || cy1 - cy0 < 8) continue;
-            BOX* clip = boxCreate(cx0, cy0, cx1 - cx0, cy1 - cy0);
-            PixPtr crop(pixClipRectangle(page, clip, nullptr));
-            boxDestroy(&clip);
-            if (!crop) continue;
-            // Small bands are upscaled; the output of the projective map is the crop's size, so the
-            // crop gets room for the straightened band.
-            double scale = std::clamp(kBandPitch / glyph, 1.0, 4.0);
-            int outW = static_cast<int>((rx - lx) * scale), outH = static_cast<int>((dy + h + 2 * my) * scale);
-            PixPtr scaled(pixScale(crop.get(), static_cast<float>(scale), static_cast<float>(scale)));
-            if (!scaled) continue;
-            int sw = std::max<int>(pixGetWidth(scaled.get()), outW), sh = std::max<int>(pixGetHeight(scaled.get()), outH);
-            PixPtr canvas(pixCreate(sw, sh, 8));
-            pixSetAll(canvas.get());
-            pixRasterop(canvas.get(), 0, 0, pixGetWidth(scaled.get()), pixGetHeight(scaled.get()), PIX_SRC, scaled.get(), 0, 0);
-            Pta* from = ptaCreate(4);
-            Pta* to = ptaCreate(4);
-            double dst[4][2] = {{0, 0}, {static_cast<double>(outW), 0}, {static_cast<double>(outW), static_cast<double>(outH)},
-                                {0, static_cast<double>(outH)}};
-            for (int k = 0; k < 4; ++k) {
-                ptaAddPt(from, static_cast<float>((src[k][0] - cx0) * scale), static_cast<float>((src[k][1] - cy0) * scale));
-                ptaAddPt(to, static_cast<float>(dst[k][0]), static_cast<float>(dst[k][1]));
-            }
-            PixPtr straight(pixProjectivePtaGray(canvas.get(), to, from, 255));
-            ptaDestroy(&from);
-            ptaDestroy(&to);
-            if (!straight) continue;
-            BOX* keep = boxCreate(0, 0, outW, outH);
-            PixPtr band(pixClipRectangle(straight.get(), keep, nullptr));
-            boxDestroy(&keep);
-            if (band) bands.push_back({std::move(band), boundsOf(top), boundsOf(bottom), (top.b + bottom.b) / 2});
+            if (auto band = bandOf(page, top, bottom)) bands.push_back(std::move(*band));
         }
+    return bands;
+}
+
+std::vector<Band> bandsBelowLongRows(Pix* page, Pix* rowInk, double apart) {
+    auto rows = findTextRows(rowInk);
+    std::erase_if(rows, [&](const TextRow& r) { return r.x1 - r.x0 < pixGetWidth(page) / 2; });
+    if (rows.size() > 2) rows.erase(rows.begin(), rows.end() - 2);
+    std::vector<Band> bands;
+    for (const auto& top : rows) {
+        TextRow below = top;
+        below.a += apart * top.height;
+        if (auto band = bandOf(page, top, below)) bands.push_back(std::move(*band));
+    }
     return bands;
 }
 

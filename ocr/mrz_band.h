@@ -30,4 +30,8 @@ struct Band {
 inline constexpr int kBandPitch = 32;
 std::vector<Band> rectifiedBands(Pix* page, Pix* rowInk, int maxBands);
 
+// The band from each of the two lowest long rows to where a row `apart` glyph heights below it
+// would lie: line 1 and what a photo left of a line 2 it cut off.
+std::vector<Band> bandsBelowLongRows(Pix* page, Pix* rowInk, double apart);
+
 }  // namespace pelmora::ocr

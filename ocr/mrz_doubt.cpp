@@ -501,4 +501,16 @@ std::string settleDocumentNumber(std::string line2, const std::string& issuer, c
     return line2;
 }
 
+std::string cutLine2InDoubt(std::string line2, const std::vector<std::vector<ClassScores>>& otherSets,
+                            const std::vector<std::string>& witnesses) {
+    if (line2.size() != 44) return line2;
+    for (const auto& cells : otherSets)
+        for (std::size_t i = 0; i < line2.size() && i < cells.size(); ++i)
+            if (kMrzAlphabet[static_cast<std::size_t>(std::ranges::max_element(cells[i]) - cells[i].begin())] !=
+                line2[i])
+                line2[i] = kUnsure;
+    if (std::ranges::find(witnesses, line2.substr(10, 3)) == witnesses.end()) line2.replace(10, 3, 3, kUnsure);
+    return line2;
+}
+
 }  // namespace pelmora::ocr

@@ -43,4 +43,11 @@ std::string settleNames(std::string line1, const std::vector<ClassScores>& cells
 std::string settleDocumentNumber(std::string line2, const std::string& issuer, const std::vector<ClassScores>& cells,
                                  const std::vector<PageWord>& words);
 
+// `line2` as read from its glyphs' tops alone, the page's end having cut off their feet: a glyph
+// that another prototype set (`otherSets`, its cells) reads otherwise is in doubt, and so is a
+// nationality that none of `witnesses` names. Without their feet P and R, J and I look alike,
+// and no check digit covers the nationality.
+std::string cutLine2InDoubt(std::string line2, const std::vector<std::vector<ClassScores>>& otherSets,
+                            const std::vector<std::string>& witnesses);
+
 }  // namespace pelmora::ocr

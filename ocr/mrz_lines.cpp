@@ -8,6 +8,11 @@
 namespace pelmora::ocr {
 namespace {
 
+// A glyph whose page ends less than this part of the other line's height below its top was cut.
+constexpr double kCutGlyphs = 0.9;
+// A dark run along a row this many glyph heights long is no glyph's.
+constexpr double kEdgeRun = 4.0;
+
 struct Rect {
     int x0, y0, x1, y1;  // inclusive-exclusive
     int w() const { return x1 - x0; }
@@ -214,7 +219,7 @@ std::vector<std::pair<int, int>> mrzPairs(const std::vector<LineBox>& lines) {
 }
 
 std::optional<std::vector<Feature>> cellFeatures(Pix* page, const LineBox& box, double dx, double dy, int from,
-                                                 Glare glare, std::vector<float>* ink) {
+                                                 Glare glare, std::vector<float>* ink, GlyphHeights* heights) {
     int pw = pixGetWidth(page), ph = pixGetHeight(page);
     int mx = std::max(4, box.w / 30), my = std::max(3, box.h / 3);
     int x0 = std::max(0, box.x - mx), y0 = std::max(0, box.y - my);
@@ -230,6 +235,34 @@ std::optional<std::vector<Feature>> cellFeatures(Pix* page, const LineBox& box, 
     int threshold = otsu(crop.get(), darkest, paper);
     if (paper - darkest < 30) return std::nullopt;
     PixPtr binary(pixThresholdToBinary(crop.get(), threshold + 1));
+    // Where the page ends below each column: the first row of a dark run longer than a few glyphs
+    // (the table beyond the page's edge, which the glyphs' feet run into), or the photo's own
+    // edge. Left out, the glyphs stand apart from it.
+    std::vector<double> pageEnd;
+    if (heights && heights->whole > 0) {
+        pageEnd.assign(static_cast<std::size_t>(cw), y1 == ph ? static_cast<double>(ch) : 1e9);
+        l_uint32* bits = pixGetData(binary.get());
+        const int bitsWpl = pixGetWpl(binary.get());
+        const int longest = static_cast<int>(kEdgeRun * box.h);
+        for (int y = 0; y < ch; ++y) {
+            l_uint32* row = bits + y * bitsWpl;
+            for (int x = 0; x < cw;) {
+                if (!GET_DATA_BIT(row, x)) {
+                    ++x;
+                    continue;
+                }
+                int end = x;
+                while (end < cw && GET_DATA_BIT(row, end)) ++end;
+                if (end - x >= longest)
+                    for (int k = x; k < end; ++k) {
+                        pageEnd[static_cast<std::size_t>(k)] =
+                            std::min(pageEnd[static_cast<std::size_t>(k)], double(y));
+                        CLEAR_DATA_BIT(row, k);
+                    }
+                x = end;
+            }
+        }
+    }
     auto rects = components(binary.get());
 
     // Glyph-sized pieces near the line's middle; one that touches a side of the crop is the
@@ -269,10 +302,15 @@ std::optional<std::vector<Feature>> cellFeatures(Pix* page, const LineBox& box, 
 
     // Top and bottom of the full-height glyphs, followed along the row: a page that does not lie
     // flat bends its lines, which no one straight line fits at both ends.
-    std::vector<int> heights;
-    for (const auto& g : glyphs) heights.push_back(g.h());
-    std::nth_element(heights.begin(), heights.begin() + static_cast<long>(heights.size() * 9 / 10), heights.end());
-    const int tall = heights[heights.size() * 9 / 10];
+    std::vector<int> glyphHeights;
+    for (const auto& g : glyphs) glyphHeights.push_back(g.h());
+    std::nth_element(glyphHeights.begin(), glyphHeights.begin() + static_cast<long>(glyphHeights.size() * 9 / 10),
+                     glyphHeights.end());
+    const int tall = glyphHeights[glyphHeights.size() * 9 / 10];
+    if (heights) {
+        heights->measured = tall;
+        heights->rowsSeen.clear();
+    }
     std::vector<std::pair<double, double>> tops, bottoms;
     for (const auto& g : glyphs)
         if (g.h() >= 0.8 * tall && g.h() <= 1.2 * tall) {
@@ -299,17 +337,36 @@ std::optional<std::vector<Feature>> cellFeatures(Pix* page, const LineBox& box, 
         return std::clamp((paper - v) / static_cast<double>(paper - darkest), 0.0, 1.0);
     };
 
+    std::vector<double> edges;
+    int cutCells = 0;
+    if (!pageEnd.empty())
+        for (int i = from; i < from + kTd3Length; ++i) {
+            double c = grid->at(i), b = grid->at(i + 0.5) - grid->at(i - 0.5);
+            double top = localLine(tops, c, reach), edge = 1e9;
+            for (int x = std::max(0, static_cast<int>(c - 0.5 * b)); x < std::min(cw, static_cast<int>(c + 0.5 * b));
+                 ++x)
+                edge = std::min(edge, pageEnd[static_cast<std::size_t>(x)]);
+            edges.push_back(edge);
+            if (edge < top + kCutGlyphs * heights->whole) ++cutCells;
+        }
+    const bool cut = cutCells >= 3;
+
     std::vector<Feature> cells;
     if (ink) ink->clear();
     for (int i = from; i < from + kTd3Length; ++i) {
         double c = grid->at(i), b = grid->at(i + 0.5) - grid->at(i - 0.5);
         double top = localLine(tops, c, reach), bottom = localLine(bottoms, c, reach);
+        if (cut) bottom = top + heights->whole;
         double glyphH = bottom - top;
         if (glyphH < 4) return std::nullopt;
         double yTop = top + (dy - 0.12) * glyphH, yBottom = bottom + (dy + 0.12) * glyphH;
+        const double seen = cut ? edges[i - from] : bottom + glyphH;
+        if (cut)
+            heights->rowsSeen.push_back(static_cast<int>(
+                std::clamp(std::floor((seen - yTop) / ((yBottom - yTop) / kGridH)), 0.0, double{kGridH})));
         // Centre the cell on its ink: the grid is only as good as its fit.
         double mass = 0, moment = 0;
-        for (double y = top; y < bottom; y += 1)
+        for (double y = top; y < std::min(bottom, seen); y += 1)
             for (double x = c - 0.5 * b; x < c + 0.5 * b; x += 1) {
                 double d = darkness(x, y);
                 mass += d;

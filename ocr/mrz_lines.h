@@ -65,8 +65,17 @@ std::vector<std::pair<int, int>> mrzPairs(const std::vector<LineBox>& lines);
 // `from` is the grid cell the line begins at: -1 where its first glyph was too faint to count and
 // the grid begins at the second. `ink`, when given, gets each cell's darkest ink (0 to 1 of the
 // line's contrast).
+// `heights`, when given: `measured` gets the height of the line's whole glyphs. Where `whole` is
+// given (the other line's) and the line's glyphs stand clearly shorter, the page's edge cut their
+// feet off (a photo that took the zone's last line only in part): the cells are cut as tall as
+// `whole` from the glyphs' tops, and `rowsSeen` gets the grid rows of each above the cut.
+struct GlyphHeights {
+    double whole = 0;
+    double measured = 0;
+    std::vector<int> rowsSeen;
+};
 std::optional<std::vector<Feature>> cellFeatures(Pix* page, const LineBox& box, double dx = 0, double dy = 0,
                                                  int from = 0, Glare glare = Glare::No,
-                                                 std::vector<float>* ink = nullptr);
+                                                 std::vector<float>* ink = nullptr, GlyphHeights* heights = nullptr);
 
 }  // namespace pelmora::ocr

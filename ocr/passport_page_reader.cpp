@@ -34,24 +34,36 @@ bool better(const MrzReading& a, const MrzReading& b) { return weight(a) > weigh
 
 bool certain(const MrzReading& r) { return r.checksPassed == 5 && r.repairs == 0 && r.confidence >= 0.8; }
 
+// A zone line cut by the page's end (see cellFeatures).
+struct LineCut {
+    double wholeHeight = 0;  // given: the other line's glyph height; 0: the line is read whole
+    bool cutOnly = false;    // given: nothing for a line the page's end did not cut
+    double height = 0;       // got: the line's own glyph height, as measured
+};
+
 // Per cell, the scores of the look (the cell as cut, or shifted a little) that matches some glyph
 // best. One look's scores whole, not each class's best over the looks, which would raise the
 // runners-up too and blur which glyph it is. `ink`, when given, gets each cell's darkest ink as
-// cut; `looks`, each cell's look whose scores these are.
+// cut; `looks`, each cell's look whose scores these are; `cut`, the line's glyph height and cut.
 std::optional<std::vector<ClassScores>> classifyLine(Pix* image, const LineBox& line, const GlyphModel& model, int set,
                                                      int from, Glare glare, std::vector<float>* ink = nullptr,
-                                                     std::vector<Feature>* looks = nullptr) {
+                                                     std::vector<Feature>* looks = nullptr, LineCut* cut = nullptr) {
     std::optional<std::vector<ClassScores>> out;
     constexpr std::pair<double, double> kLooks[] = {{0, 0}, {-0.15, 0}, {0.15, 0}, {0, -0.1}, {0, 0.1}};
     for (auto [dx, dy] : kLooks) {
-        auto cells = cellFeatures(image, line, dx, dy, from, glare, dx == 0 && dy == 0 ? ink : nullptr);
+        GlyphHeights heights;
+        heights.whole = cut ? cut->wholeHeight : 0;
+        auto cells = cellFeatures(image, line, dx, dy, from, glare, dx == 0 && dy == 0 ? ink : nullptr, &heights);
         if (!cells) return out;
         if (!out) {
             out.emplace(cells->size(), ClassScores{});
             if (looks) looks->assign(cells->size(), Feature{});
+            if (cut) cut->height = heights.measured;
+            if (cut && cut->cutOnly && heights.rowsSeen.empty()) return std::nullopt;
         }
         for (std::size_t i = 0; i < cells->size(); ++i) {
-            auto scores = model.classify((*cells)[i], set);
+            auto scores = heights.rowsSeen.empty() ? model.classify((*cells)[i], set)
+                                                   : model.classifyTop((*cells)[i], heights.rowsSeen[i], set);
             auto& best = (*out)[i];
             if ((dx == 0 && dy == 0) || std::ranges::max(scores) > std::ranges::max(best)) {
                 best = scores;
@@ -236,17 +248,79 @@ std::optional<MrzFind> readPairs(Pix* image, Pix* rows, const GlyphModel& model,
     return found;
 }
 
+// A photo that cut the zone's line 2 off at the page's end, its glyphs' feet lost or run into the
+// table beyond: too little of the line is left to find it as one. Below each of the two lowest
+// long lines of `image` (whose rowInk is `rows`), where line 2 would stand (1.7 to 2.1 glyph
+// heights on), the glyphs' tops read alone; only a zone whose five check digits hold unrepaired
+// counts.
+std::optional<MrzFind> readCutPairs(Pix* image, Pix* rows, const GlyphModel& model) {
+    auto lines = findMrzCandidates(rows);
+    std::erase_if(lines, [&](const LineBox& l) { return l.w < pixGetWidth(image) / 2; });
+    if (lines.size() > 2) lines.erase(lines.begin(), lines.end() - 2);
+    std::optional<MrzFind> found;
+    for (const auto& l1 : lines)
+        for (int set = 0; set < model.sets(); ++set) {
+            std::vector<float> ink1;
+            LineCut whole;
+            auto top = classifyLine(image, l1, model, set, 0, Glare::No, &ink1, nullptr, &whole);
+            if (!top) continue;
+            for (double apart : {1.7, 1.9, 2.1}) {
+                const LineBox l2{l1.x, l1.y + static_cast<int>(apart * l1.h), l1.w, l1.h};
+                LineCut cut{.wholeHeight = whole.height, .cutOnly = true};
+                auto bottom = classifyLine(image, l2, model, set, 0, Glare::No, nullptr, nullptr, &cut);
+                if (!bottom) continue;
+                auto reading = repairTd3(*top, *bottom);
+                if (reading.checksPassed < 5 || reading.repairs > 0 || !trusted(reading) ||
+                    (found && !better(reading, found->reading)))
+                    continue;
+                found = MrzFind{.reading = std::move(reading),
+                                .line1 = l1,
+                                .line2 = l2,
+                                .cells1 = *top,
+                                .cells2 = std::move(*bottom),
+                                .ink1 = ink1,
+                                .cutFrom = std::shared_ptr<Pix>(pixClone(image), PixDeleter{}),
+                                .cutLine1 = l1,
+                                .cutLine2 = l2,
+                                .set = set,
+                                .line2Whole = whole.height};
+            }
+        }
+    return found;
+}
+
 // A line's cells (line 1 or 2) as the model's prototype sets other than the one that read the
 // zone score them.
 std::vector<std::vector<ClassScores>> lineByOtherSets(const MrzFind& zone, int line, const GlyphModel& model) {
     std::vector<std::vector<ClassScores>> out;
     for (int set = 0; set < model.sets() && zone.cutFrom; ++set)
         if (set != zone.set)
-            if (auto cells = classifyLine(zone.cutFrom.get(), line == 1 ? zone.cutLine1 : zone.cutLine2, model, set,
+            if (LineCut cut{.wholeHeight = line == 1 ? 0 : zone.line2Whole, .cutOnly = false, .height = 0};
+                auto cells = classifyLine(zone.cutFrom.get(), line == 1 ? zone.cutLine1 : zone.cutLine2, model, set,
                                           line == 1 ? zone.from1 : zone.from2,
-                                          zone.underGlare ? Glare::Likely : Glare::No))
+                                          zone.underGlare ? Glare::Likely : Glare::No, nullptr, nullptr, &cut))
                 out.push_back(std::move(*cells));
     return out;
+}
+
+// The zone of a photo that cut its line 2 off at the page's end: line 1 and the tops of line 2's
+// glyphs (see readCutPairs).
+std::optional<MrzFind> findCutMrz(Pix* page, const GlyphModel& model, Pix* usualInk) {
+    PixPtr rows = rowInk(page, Ink::Usual, usualInk);
+    if (!rows) return std::nullopt;
+    auto found = readCutPairs(page, rows.get(), model);
+    // Turned or keystoned: from a band cut square to line 1 and on past it.
+    for (auto& band : bandsBelowLongRows(page, rows.get(), 1.9)) {
+        if (found && certain(found->reading)) break;
+        PixPtr bandRows = rowInk(band.gray.get(), Ink::Usual);
+        auto inBand = bandRows ? readCutPairs(band.gray.get(), bandRows.get(), model) : std::nullopt;
+        if (!inBand || inBand->cutLine1.y <= 0 || (found && !better(inBand->reading, found->reading))) continue;
+        inBand->line1 = band.line1;
+        inBand->line2 = band.line2;
+        inBand->slant = band.slant;
+        found = std::move(inBand);
+    }
+    return found;
 }
 
 }  // namespace
@@ -361,6 +435,15 @@ TurnedMrz findMrzInAnyTurn(const LoadedImage& image, const GlyphModel& model) {
             if (auto page = preparePage(smoothed.get(), SkewOf::AllInk, &ink))
                 readAnotherPage(std::move(page), std::move(ink), true);
         }
+    // Line 2 cut off at the page's end.
+    for (std::size_t k = 0; k < out.pages.size() && !(out.best && trusted(out.best->reading)); ++k) {
+        if (!out.pages[k]) continue;
+        auto found = findCutMrz(out.pages[k].get(), model, inks[k].get());
+        if (found && knownIssuerOnceSettled(*found)) {
+            out.best = found;
+            out.best->orientation = static_cast<int>(k);
+        }
+    }
     return out;
 }
 
@@ -562,13 +645,15 @@ std::vector<std::string> readPassportPage(const LoadedImage& image, const GlyphM
         }
         line1 = best->underGlare ? paleLettersInDoubt(names, best->ink1) : names;
         line1 = namesOfAPoorLineInDoubt(line1, best->cells1, best->cells2);
-        auto line2 = settleStateCode(best->reading.line2, 10, best->cells2, nationalityWitnesses(line1, words),
-                                     lineByOtherSets(*best, 2, model));
-        if (best->reading.checksPassed == 5) {
+        const auto witnesses = nationalityWitnesses(line1, words);
+        const auto otherSets2 = lineByOtherSets(*best, 2, model);
+        auto line2 = settleStateCode(best->reading.line2, 10, best->cells2, witnesses, otherSets2);
+        if (best->reading.checksPassed == 5)
             line2 = settleDocumentNumber(line2, line1.substr(2, 3), best->cells2, words);
+        if (best->line2Whole > 0) line2 = cutLine2InDoubt(line2, otherSets2, witnesses);
+        if (best->reading.checksPassed == 5)
             if (const auto* country = icao::byCode(line2.substr(10, 3)))
                 lines.insert(lines.begin(), "NATIONALITY " + std::string(country->nationality));
-        }
         lines.push_back(line1);
         lines.push_back(line2);
     }

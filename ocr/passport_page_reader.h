@@ -25,6 +25,7 @@ struct MrzFind {
     bool underGlare = false;                  // read only with pieces of broken glyphs left out
     int set = 0;                              // the glyph model's prototype set that read it
     int from1 = 0, from2 = 0;                 // the cell each line's grid began at, on cutLine1 and 2
+    double line2Whole = 0;                    // where the page's edge cut line 2: the glyph height its cells took
 };
 
 // The best MRZ on `page`, if any: every stacked pair of long lines is read and the one with

@@ -62,4 +62,23 @@ TEST(GlyphModel, EachSetIsReadApartWithItsDistancesStretched) {
     EXPECT_EQ(std::ranges::max_element(inPhoto) - inPhoto.begin(), k);
 }
 
+// A glyph whose foot the page's end cut off, the table beyond it dark: its rows above the cut
+// match its prototype's, which the whole cell no longer does.
+TEST(GlyphModel, ACellCutOffAtItsFootIsReadByItsRowsAboveTheCut) {
+    std::mt19937 rng(11);
+    std::vector<Feature> perClass;
+    for (int c = 0; c < kClassCount; ++c) perClass.push_back(randomFeature(rng));
+    const auto model = modelOf(perClass);
+    const int k = classIndex('K'), seen = 14;
+    Feature cell = perClass[k];
+    for (int i = seen * kGridW; i < kFeatureDim; ++i) cell[i] = 1.0f;
+
+    const auto top = model.classifyTop(cell, seen);
+    EXPECT_NEAR(top[k], 1.0f, 1e-4);
+    EXPECT_EQ(std::ranges::max_element(top) - top.begin(), k);
+    EXPECT_LT(model.classify(cell)[k], 0.9f);
+    // Every row seen: the whole cell, as classify reads it.
+    EXPECT_EQ(model.classifyTop(perClass[k], kGridH), model.classify(perClass[k]));
+}
+
 }  // namespace

@@ -639,4 +639,37 @@ INSTANTIATE_TEST_SUITE_P(
         NumberRow{"ARepairNoOtherNumberUndoesStands", kRepaired, "UTO", {{6, 'R', -0.036f}}, {}, kRepaired}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Line 2 read from its glyphs' tops alone.
+struct CutRow {
+    const char* name;
+    std::string otherSet;  // as another prototype set reads the line
+    std::vector<std::string> witnesses;
+    std::string expected;
+};
+
+void PrintTo(const CutRow& r, std::ostream* os) { *os << r.name; }
+
+class CutLine2 : public testing::TestWithParam<CutRow> {};
+
+const std::string kCutLine2 = "CFBTJ3NF09D<<6706061M3112168<<<<<<<<<<<<<<08";
+
+TEST_P(CutLine2, IsInDoubtWhereItsTopsTellNothing) {
+    const auto& row = GetParam();
+    EXPECT_EQ(cutLine2InDoubt(kCutLine2, {scores(row.otherSet, {})}, row.witnesses), row.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Glyphs, CutLine2,
+                         testing::Values(CutRow{"ReadAlikeAndWitnessedStands", kCutLine2, {"D<<"}, kCutLine2},
+                                         // E and F differ only in the foot the cut took.
+                                         CutRow{"GlyphsTheOtherSetReadsOtherwiseAreInDoubt",
+                                                "CEBTL3NF09D<<6706061M3112168<<<<<<<<<<<<<<08",
+                                                {"D<<"},
+                                                "C?BT?3NF09D<<6706061M3112168<<<<<<<<<<<<<<08"},
+                                         // No check digit covers the nationality.
+                                         CutRow{"ANationalityNoWitnessNamesIsInDoubt",
+                                                kCutLine2,
+                                                {"DEU"},
+                                                "CFBTJ3NF09???6706061M3112168<<<<<<<<<<<<<<08"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace

@@ -87,7 +87,8 @@ TEST_F(PelmoraOcr, ReadsTheMrzOfAPhotographedPageExactly) {
     // read clearly as H; and a noisy one whose line 2 begins with six glyphs that ran into the
     // shadow at the page's edge, past which its grid began; and a noisy one whose given name's H
     // blur has made read N, with H and M close behind (NUR?ALIZA), which only the pair
-    // discriminants tell apart.
+    // discriminants tell apart; and a noisy one whose line 2 the page's edge cut off, its glyphs'
+    // feet run into the dark table, which is read from the glyphs' tops.
     for (const auto& row : {Row{"good-page.jpg", "good-page.json"}, Row{"good-page.heic", "good-page.json"},
                             Row{"photo-at-an-angle.jpg", "photo-at-an-angle.json"},
                             Row{"photo-in-dim-light.jpg", "photo-in-dim-light.json"},
@@ -129,7 +130,9 @@ TEST_F(PelmoraOcr, ReadsTheMrzOfAPhotographedPageExactly) {
                             Row{"noisy-photo-whose-line-2-begins-in-the-shadow-at-the-page-edge.jpg",
                                 "noisy-photo-whose-line-2-begins-in-the-shadow-at-the-page-edge.json"},
                             Row{"noisy-photo-whose-h-only-the-pair-discriminants-tell-from-n-and-m.jpg",
-                                "noisy-photo-whose-h-only-the-pair-discriminants-tell-from-n-and-m.json"}}) {
+                                "noisy-photo-whose-h-only-the-pair-discriminants-tell-from-n-and-m.json"},
+                            Row{"noisy-photo-whose-line-2-runs-off-the-page-into-the-table.jpg",
+                                "noisy-photo-whose-line-2-runs-off-the-page-into-the-table.json"}}) {
         SCOPED_TRACE(row.image);
         auto want = nlohmann::json::parse(test::readFixture(std::string("passports/") + row.truth));
         auto r = recognise(fixture(row.image));
