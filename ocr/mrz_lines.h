@@ -65,10 +65,11 @@ std::vector<std::pair<int, int>> mrzPairs(const std::vector<LineBox>& lines);
 // `from` is the grid cell the line begins at: -1 where its first glyph was too faint to count and
 // the grid begins at the second. `ink`, when given, gets each cell's darkest ink (0 to 1 of the
 // line's contrast).
-// `heights`, when given: `measured` gets the height of the line's whole glyphs. Where `whole` is
-// given (the other line's) and the line's glyphs stand clearly shorter, the page's edge cut their
-// feet off (a photo that took the zone's last line only in part): the cells are cut as tall as
-// `whole` from the glyphs' tops, and `rowsSeen` gets the grid rows of each above the cut.
+// `heights`, when given: `measured` gets the height of the line's tallest glyphs. Where `whole`
+// is given (the other line's) and the page ends less than that below the tops of three or more
+// glyphs (a dark run wider than any glyph, the table beyond the page's edge, or the photo's own
+// edge), the photo cut their feet off: the cells are cut as tall as `whole` from the glyphs'
+// tops, and `rowsSeen` gets the grid rows of each above the page's end.
 struct GlyphHeights {
     double whole = 0;
     double measured = 0;

@@ -17,7 +17,7 @@ namespace {
 constexpr float kPlausible = 20.0f;
 
 // A glyph Tesseract gives less than this (of 100) is one it was unsure of. Of the places of birth
-// read from 1,404 evaluation photos, masking such glyphs left 23 of 64 wrong ones and 251 of 254
+// read from 1,404 evaluation photos, marking such glyphs left 21 of 64 wrong ones and 248 of 254
 // right ones; the confidences of clear print lie at 97 to 99.
 constexpr float kSureGlyph = 92.0f;
 

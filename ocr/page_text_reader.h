@@ -22,7 +22,7 @@ struct PageLine {
 };
 
 // `line` as the reader gives it out: on a line without a digit (a name, a place, a label) each
-// glyph Tesseract was unsure of is '?', so that a misread word ("BEYING" for BEIJING) is no
+// glyph Tesseract was unsure of is '?', so that a word it misread so ("DeLit" for DELHI) is no
 // name. Dates are left whole: the parser holds them against the zone's.
 std::string markUnsureGlyphs(const PageLine& line);
 

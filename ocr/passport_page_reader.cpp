@@ -44,7 +44,7 @@ struct LineCut {
 // Per cell, the scores of the look (the cell as cut, or shifted a little) that matches some glyph
 // best. One look's scores whole, not each class's best over the looks, which would raise the
 // runners-up too and blur which glyph it is. `ink`, when given, gets each cell's darkest ink as
-// cut; `looks`, each cell's look whose scores these are; `cut`, the line's glyph height and cut.
+// cut; `looks`, each cell's look whose scores these are; `cut`, as LineCut says.
 std::optional<std::vector<ClassScores>> classifyLine(Pix* image, const LineBox& line, const GlyphModel& model, int set,
                                                      int from, Glare glare, std::vector<float>* ink = nullptr,
                                                      std::vector<Feature>* looks = nullptr, LineCut* cut = nullptr) {
