@@ -79,6 +79,10 @@ const std::map<std::string, Found> kWangProven = {
     {"nationality", {"CHN", Mrz}},        {"issuingCountry", {"CHN", Mrz}},     {"gender", {"Male", Mrz}},
     {"dateOfBirth", {"1956-04-16", Mrz}}, {"dateOfExpiry", {"2034-11-28", Mrz}}};
 
+// kChn1 above a line 2 whose birth date and expiry are left open.
+const std::map<std::string, Found> kChnOpenDates = {
+    {"passportNo", {"E12345678", Printed}}, {"issuingCountry", {"CHN", Printed}}, {"nationality", {"CHN", Printed}},
+    {"lastName", {"KESSLOW", Printed}}, {"firstName", {"MARIVEN", Printed}}};
 const std::map<std::string, Found> kChnProven = {
     {"passportNo", {"E12345678", Mrz}},    {"lastName", {"KESSLOW", Mrz}},      {"firstName", {"MARIVEN", Mrz}},
     {"nationality", {"CHN", Mrz}},         {"issuingCountry", {"CHN", Mrz}},    {"gender", {"Male", Mrz}},
@@ -136,6 +140,14 @@ INSTANTIATE_TEST_SUITE_P(
                    kChn1 + "\nEA12345676???95?0250M30?4076<<<<<<<<<<<<<<<6", false,
                    {{"passportNo", {"EA1234567", Printed}}, {"issuingCountry", {"CHN", Printed}},
                     {"lastName", {"KESSLOW", Printed}}, {"firstName", {"MARIVEN", Printed}}}},
+        // A zone whose birth date and expiry are left open proves neither; a printed birth date
+        // must fit the cells it is sure of.
+        ReadingRow{"APrintedBirthDateTheZoneAllowsCounts",
+                   "25 OCT 1995\n" + kChn1 + "\nE123456782CHN95?0250M30?4076<<<<<<<<<<<<<<<6", false,
+                   with(kChnOpenDates, {{"dateOfBirth", {"1995-10-25", Printed}}})},
+        ReadingRow{"APrintedDateTheZoneDeniesIsNoBirthDate",
+                   "25 OCT 2020\n" + kChn1 + "\nE123456782CHN95?0250M30?4076<<<<<<<<<<<<<<<6", false,
+                   kChnOpenDates},
         ReadingRow{"UnknownIssuerLeavesNamesToThePrintedRules",
                    "P<ZZZERIKSSON<<ANNA<MARIA<<<<<<<<<<<<<<<<<<<\nL898902C36ZZZ7408122F1204159ZE184226B<<<<<10", true,
                    {{"passportNo", {"L898902C3", Mrz}}, {"lastName", {"ERIKSSON", Printed}},

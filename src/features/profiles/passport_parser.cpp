@@ -934,10 +934,21 @@ PassportReading readPassportText(const std::string& text, std::chrono::year_mont
           {zoneAllows(mrzPassportNumber(mrz)), Printed}});
     pick(r, "gender", &PassportProfile::gender,
          {{l2.empty() ? "" : sexOfLine2(l2), Mrz}, {findSex(joined), Printed}, {mrzSex(mrz), Printed}});
+    // Beside a zone whose birth date is left open, a printed birth date counts only where the
+    // zone's sure cells allow it ("62?81?" for 19 AUG 1962): the page's other dates, misread, pass
+    // for it more often than it is read.
+    auto zoneAllowsBirth = [&](std::string iso) {
+        const auto line2 = secondMrzLine(mrz);
+        if (iso.size() != 10 || line2.size() != 44) return iso;
+        const std::string cells = iso.substr(2, 2) + iso.substr(5, 2) + iso.substr(8, 2);
+        for (std::size_t i = 0; i < cells.size(); ++i)
+            if (line2[13 + i] != kUnsure && line2[13 + i] != cells[i]) return std::string();
+        return iso;
+    };
     pick(r, "dateOfBirth", &PassportProfile::dateOfBirth,
          {{dateOfBirthOfLine2(l2, today), Mrz},
           {mrzDateOfBirth(mrz, today), Printed},
-          {printedBirthDate(lines, today), Printed}});
+          {zoneAllowsBirth(printedBirthDate(lines, today)), Printed}});
     pick(r, "dateOfExpiry", &PassportProfile::dateOfExpiry,
          {{dateOfExpiryOfLine2(l2), Mrz}, {mrzDateOfExpiry(mrz), Printed}});
     // No check digit covers these: only the printed page gives them.
