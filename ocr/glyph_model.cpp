@@ -2,25 +2,29 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <sstream>
 #include <stdexcept>
 
 namespace pelmora::ocr {
 namespace {
 
-void normalise(Feature& f) {
+// Zero mean and unit length over the first `n` values; those after them are zero.
+void normalise(Feature& f, int n = kFeatureDim) {
+    const auto head = std::span(f).first(static_cast<std::size_t>(n));
+    std::ranges::fill(std::span(f).subspan(head.size()), 0.0f);
     float mean = 0;
-    for (float v : f) mean += v;
-    mean /= kFeatureDim;
+    for (float v : head) mean += v;
+    mean /= static_cast<float>(std::max(n, 1));
     float norm = 0;
-    for (float& v : f) {
+    for (float& v : head) {
         v -= mean;
         norm += v * v;
     }
     norm = std::sqrt(norm);
     if (norm < 1e-6f) f.fill(0);
     else
-        for (float& v : f) v /= norm;
+        for (float& v : head) v /= norm;
 }
 
 float dot(const Feature& a, const Feature& b) {
@@ -151,20 +155,9 @@ ClassScores GlyphModel::classify(const Feature& f, int set) const {
 ClassScores GlyphModel::classifyTop(const Feature& f, int rows, int set) const {
     if (rows >= kGridH) return classify(f, set);
     const int n = std::max(0, rows) * kGridW;
-    // Zero mean and unit length over the first n values, zero after them.
-    auto top = [n](const Feature& g) {
-        Feature out{};
-        float mean = 0, norm = 0;
-        for (int k = 0; k < n; ++k) mean += g[k];
-        mean /= static_cast<float>(std::max(n, 1));
-        for (int k = 0; k < n; ++k) {
-            out[k] = g[k] - mean;
-            norm += out[k] * out[k];
-        }
-        norm = std::sqrt(norm);
-        if (norm > 1e-6f)
-            for (int k = 0; k < n; ++k) out[k] /= norm;
-        return out;
+    auto top = [n](Feature g) {
+        normalise(g, n);
+        return g;
     };
     const auto& read = sets_.at(static_cast<std::size_t>(set));
     const Feature seen = top(f);

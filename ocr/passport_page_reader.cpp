@@ -34,36 +34,32 @@ bool better(const MrzReading& a, const MrzReading& b) { return weight(a) > weigh
 
 bool certain(const MrzReading& r) { return r.checksPassed == 5 && r.repairs == 0 && r.confidence >= 0.8; }
 
-// A zone line cut by the page's end (see cellFeatures).
-struct LineCut {
-    double wholeHeight = 0;  // given: the other line's glyph height; 0: the line is read whole
-    bool cutOnly = false;    // given: nothing for a line the page's end did not cut
-    double height = 0;       // got: the line's own glyph height, as measured
-};
-
 // Per cell, the scores of the look (the cell as cut, or shifted a little) that matches some glyph
 // best. One look's scores whole, not each class's best over the looks, which would raise the
 // runners-up too and blur which glyph it is. `ink`, when given, gets each cell's darkest ink as
-// cut; `looks`, each cell's look whose scores these are; `cut`, as LineCut says.
+// cut; `looks`, each cell's look whose scores these are. `heights`, when given, gets the line's
+// measured glyph height; where its `whole` is given, the line is read as the page's end cut it
+// (see cellFeatures), and not at all where it did not.
 std::optional<std::vector<ClassScores>> classifyLine(Pix* image, const LineBox& line, const GlyphModel& model, int set,
                                                      int from, Glare glare, std::vector<float>* ink = nullptr,
-                                                     std::vector<Feature>* looks = nullptr, LineCut* cut = nullptr) {
+                                                     std::vector<Feature>* looks = nullptr,
+                                                     GlyphHeights* heights = nullptr) {
     std::optional<std::vector<ClassScores>> out;
     constexpr std::pair<double, double> kLooks[] = {{0, 0}, {-0.15, 0}, {0.15, 0}, {0, -0.1}, {0, 0.1}};
     for (auto [dx, dy] : kLooks) {
-        GlyphHeights heights;
-        heights.whole = cut ? cut->wholeHeight : 0;
-        auto cells = cellFeatures(image, line, dx, dy, from, glare, dx == 0 && dy == 0 ? ink : nullptr, &heights);
+        GlyphHeights look;
+        look.whole = heights ? heights->whole : 0;
+        auto cells = cellFeatures(image, line, dx, dy, from, glare, dx == 0 && dy == 0 ? ink : nullptr, &look);
         if (!cells) return out;
         if (!out) {
+            if (look.whole > 0 && look.rowsSeen.empty()) return std::nullopt;
             out.emplace(cells->size(), ClassScores{});
             if (looks) looks->assign(cells->size(), Feature{});
-            if (cut) cut->height = heights.measured;
-            if (cut && cut->cutOnly && heights.rowsSeen.empty()) return std::nullopt;
+            if (heights) heights->measured = look.measured;
         }
         for (std::size_t i = 0; i < cells->size(); ++i) {
-            auto scores = heights.rowsSeen.empty() ? model.classify((*cells)[i], set)
-                                                   : model.classifyTop((*cells)[i], heights.rowsSeen[i], set);
+            auto scores = look.rowsSeen.empty() ? model.classify((*cells)[i], set)
+                                                : model.classifyTop((*cells)[i], look.rowsSeen[i], set);
             auto& best = (*out)[i];
             if ((dx == 0 && dy == 0) || std::ranges::max(scores) > std::ranges::max(best)) {
                 best = scores;
@@ -261,12 +257,13 @@ std::optional<MrzFind> readCutPairs(Pix* image, Pix* rows, const GlyphModel& mod
     for (const auto& l1 : lines)
         for (int set = 0; set < model.sets(); ++set) {
             std::vector<float> ink1;
-            LineCut whole;
+            GlyphHeights whole;
             auto top = classifyLine(image, l1, model, set, 0, Glare::No, &ink1, nullptr, &whole);
             if (!top) continue;
             for (double apart : {1.7, 1.9, 2.1}) {
                 const LineBox l2{l1.x, l1.y + static_cast<int>(apart * l1.h), l1.w, l1.h};
-                LineCut cut{.wholeHeight = whole.height, .cutOnly = true};
+                GlyphHeights cut;
+                cut.whole = whole.measured;
                 auto bottom = classifyLine(image, l2, model, set, 0, Glare::No, nullptr, nullptr, &cut);
                 if (!bottom) continue;
                 auto reading = repairTd3(*top, *bottom);
@@ -283,7 +280,7 @@ std::optional<MrzFind> readCutPairs(Pix* image, Pix* rows, const GlyphModel& mod
                                 .cutLine1 = l1,
                                 .cutLine2 = l2,
                                 .set = set,
-                                .line2Whole = whole.height};
+                                .line2Whole = whole.measured};
             }
         }
     return found;
@@ -293,13 +290,15 @@ std::optional<MrzFind> readCutPairs(Pix* image, Pix* rows, const GlyphModel& mod
 // zone score them.
 std::vector<std::vector<ClassScores>> lineByOtherSets(const MrzFind& zone, int line, const GlyphModel& model) {
     std::vector<std::vector<ClassScores>> out;
-    for (int set = 0; set < model.sets() && zone.cutFrom; ++set)
-        if (set != zone.set)
-            if (LineCut cut{.wholeHeight = line == 1 ? 0 : zone.line2Whole, .cutOnly = false, .height = 0};
-                auto cells = classifyLine(zone.cutFrom.get(), line == 1 ? zone.cutLine1 : zone.cutLine2, model, set,
-                                          line == 1 ? zone.from1 : zone.from2,
-                                          zone.underGlare ? Glare::Likely : Glare::No, nullptr, nullptr, &cut))
-                out.push_back(std::move(*cells));
+    for (int set = 0; set < model.sets() && zone.cutFrom; ++set) {
+        if (set == zone.set) continue;
+        GlyphHeights cut;
+        cut.whole = line == 1 ? 0 : zone.line2Whole;
+        if (auto cells = classifyLine(zone.cutFrom.get(), line == 1 ? zone.cutLine1 : zone.cutLine2, model, set,
+                                      line == 1 ? zone.from1 : zone.from2, zone.underGlare ? Glare::Likely : Glare::No,
+                                      nullptr, nullptr, &cut))
+            out.push_back(std::move(*cells));
+    }
     return out;
 }
 
